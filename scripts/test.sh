@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: a normal build, then the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Prints CTest's summary.
+#   scripts/test.sh            both builds
+#   scripts/test.sh --quick    the normal build only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install_deps.sh
+JOBS=${JOBS:-$(nproc)}
+
+run_suite() {
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$JOBS"
+    (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 300)
+}
+
+run_suite build
+if [ "${1:-}" != "--quick" ]; then
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        run_suite build-asan -DZAT_SANITIZE=ON -DZAT_BENCHMARKS=OFF
+fi
