@@ -1,0 +1,80 @@
+#include "hex_text.h"
+
+namespace zat::hex_text {
+namespace {
+
+constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+
+int digitValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    return -1;
+}
+
+// Value of the two digits at text[i], text[i+1], or -1.
+int pairValue(const QString& text, qsizetype i) {
+    const int hi = digitValue(text[i]);
+    const int lo = digitValue(text[i + 1]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
+}  // namespace
+
+void appendSpacedHex(QString& out, const QByteArray& bytes) {
+    out.reserve(out.size() + 3 * bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out.append(QChar(kDigits[b >> 4]));
+        out.append(QChar(kDigits[b & 0x0F]));
+        out.append(QChar(u' '));
+    }
+}
+
+QString toSpacedHex(const QByteArray& bytes) {
+    QString out;
+    appendSpacedHex(out, bytes);
+    return out;
+}
+
+QString spacedHexByte(unsigned char b) {
+    return toSpacedHex(QByteArray(1, static_cast<char>(b)));
+}
+
+std::optional<QByteArray> fromSpacedHex(const QString& text) {
+    if (text.size() % 3 != 0) return std::nullopt;
+    QByteArray out;
+    out.reserve(text.size() / 3);
+    for (qsizetype i = 0; i < text.size(); i += 3) {
+        const int v = pairValue(text, i);
+        if (v < 0 || text[i + 2] != QChar(u' ')) return std::nullopt;
+        out.append(static_cast<char>(v));
+    }
+    return out;
+}
+
+QString toCompactHex(const QByteArray& bytes) {
+    QString out;
+    out.reserve(2 * bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out.append(QChar(kDigits[b >> 4]));
+        out.append(QChar(kDigits[b & 0x0F]));
+    }
+    return out;
+}
+
+std::optional<QByteArray> fromCompactHex(const QString& text) {
+    if (text.size() % 2 != 0) return std::nullopt;
+    QByteArray out;
+    out.reserve(text.size() / 2);
+    for (qsizetype i = 0; i < text.size(); i += 2) {
+        const int v = pairValue(text, i);
+        if (v < 0) return std::nullopt;
+        out.append(static_cast<char>(v));
+    }
+    return out;
+}
+
+}  // namespace zat::hex_text

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace zat::hex_text {
+
+// Spaced hex text: every byte as two upper-case hex digits followed by one blank
+// ("43 0D 00 " for 0x43 0x0D 0x00), so byte k of a stretch starting at position p
+// (counted from 1) starts at p + 3k. The receive buffer and every reply marker use it.
+QString toSpacedHex(const QByteArray& bytes);
+// Appends to `out` in place: the receive path grows its buffer one byte at a time.
+void appendSpacedHex(QString& out, const QByteArray& bytes);
+// The three characters of one byte ("0A ").
+QString spacedHexByte(unsigned char b);
+// Bytes of a spaced hex text; nothing when the text is not a run of "HH " groups.
+// Lower-case digits are accepted.
+std::optional<QByteArray> fromSpacedHex(const QString& text);
+
+// Compact hex text: two upper-case hex digits per byte, no separators (the settings image).
+QString toCompactHex(const QByteArray& bytes);
+// Bytes of a compact hex text; nothing for an odd length or a non-hex character.
+std::optional<QByteArray> fromCompactHex(const QString& text);
+
+}  // namespace zat::hex_text

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zat::test {
+
+// A pseudo-terminal pair: the program opens slavePath() as its serial device, the test
+// plays the far end on the master side.
+class PtyPair {
+  public:
+    PtyPair();
+    ~PtyPair();
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    bool ok() const { return master_ >= 0; }
+    const QString& slavePath() const { return slavePath_; }
+    int masterFd() const { return master_; }
+
+    void send(const QByteArray& bytes);
+    // Reads until `count` bytes have come or timeoutMs has passed.
+    QByteArray receive(int count, int timeoutMs = 2000);
+
+  private:
+    int master_ = -1;
+    QString slavePath_;
+};
+
+}  // namespace zat::test
