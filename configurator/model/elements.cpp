@@ -148,6 +148,23 @@ void Picture::setDrawing(const QString& d) {
     changed();
 }
 
+void TabControl::setTabCaption(int tab, const QString& c) {
+    if (tab < 0 || tab >= captions_.size())
+        throw ZatError(kSubscriptOutOfRange, QStringLiteral("Subscript out of range: %1(%2)").arg(name()).arg(tab));
+    QString& slot = captions_[tab];
+    if (slot == c) return;
+    slot = c;
+    changed();
+}
+
+void TabControl::setCurrentTab(int tab) {
+    if (tab < 0 || tab >= captions_.size())
+        throw ZatError(kInvalidPropertyValue, QStringLiteral("Invalid property value: %1.Tab = %2").arg(name()).arg(tab));
+    if (current_ == tab) return;
+    current_ = tab;
+    changed();
+}
+
 void Registry::add(Element* e) {
     byName_[e->fullName()] = e;
     order_.push_back(e);

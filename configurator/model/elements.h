@@ -31,7 +31,7 @@ private:
     std::vector<std::function<void()>> fns_;
 };
 
-enum class Kind { Text, Check, List, Grid, Label, Button, Picture };
+enum class Kind { Text, Check, List, Grid, Label, Button, Picture, Tab };
 
 // One named element of the window: value (in the subclass), enabled, visible, tool tip.
 class Element {
@@ -204,6 +204,22 @@ public:
 
 private:
     QString drawing_;
+};
+
+// Tab control: the pages of the window. Disabling it locks every page at once.
+class TabControl : public Element {
+public:
+    TabControl(Registry& reg, QString name, QStringList tabCaptions)
+        : Element(reg, Kind::Tab, std::move(name)), captions_(std::move(tabCaptions)) {}
+    int tabs() const { return int(captions_.size()); }
+    const QString& tabCaption(int tab) const { return captions_.at(tab); }
+    void setTabCaption(int tab, const QString& c);
+    int currentTab() const { return current_; }
+    void setCurrentTab(int tab);  // out of range: ZatError 380
+
+private:
+    QStringList captions_;
+    int current_ = 0;
 };
 
 // Fixed-size array of like elements under one name: phone(0)..phone(9).

@@ -1,0 +1,265 @@
+#include "field_rules.h"
+
+#include <QLocale>
+
+#include "cp1251.h"
+#include "factory_values.h"
+#include "form.h"
+
+namespace zat::model {
+namespace rules {
+
+bool isDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool isUssd(QChar c) {
+    return isDigit(c) || c == u'*' || c == u'#';
+}
+
+bool isLatinOrDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return isDigit(c) || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+}
+
+bool isPrintable(QChar c) {
+    return cp1251::isPrintableAscii(c);
+}
+
+QString cutAtFirst(const QString& text, const std::function<bool(QChar)>& allowed) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!allowed(text[i])) return text.left(i);
+    return text;
+}
+
+bool digitsAbove(const QString& digits, int limit) {
+    // Leading zeros carry no value; compare by length first so that no run of digits,
+    // however long, can overflow.
+    qsizetype first = 0;
+    while (first < digits.size() && digits[first] == u'0') ++first;
+    const QString significant = digits.mid(first);
+    const QString max = QString::number(limit);
+    if (significant.size() != max.size()) return significant.size() > max.size();
+    return significant > max;  // same length: digit order is text order
+}
+
+QString numericStep(const QString& text, const QString& fallback) {
+    if (text.isEmpty()) return fallback;
+    const QString digits = cutAtFirst(text, isDigit);
+    if (!digits.isEmpty() && digitsAbove(digits, 255)) return fallback;
+    return digits;
+}
+
+QString signedStep(const QString& text, const QString& fallback) {
+    if (text.isEmpty()) return fallback;
+    const bool signedText = text[0] == u'+' || text[0] == u'-';
+    const QString sign = signedText ? text.left(1) : QString();
+    const QString digits = cutAtFirst(text.mid(sign.size()), isDigit);
+    const QString cut = sign + digits;
+    if (digits.isEmpty()) return cut;  // "" goes on to the fallback, a lone sign stays
+    const bool negative = sign == u"-";
+    if (digitsAbove(digits, negative ? 128 : 127)) return fallback;
+    return cut;
+}
+
+QString phoneStep(const QString& text) {
+    qsizetype i = 0;
+    if (!text.isEmpty() && text[0] == u'+') i = 1;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    return text.left(i).left(14);
+}
+
+QString charge1Step(const QString& text) {
+    return cutAtFirst(text, isDigit).left(4);
+}
+
+QString charge2Step(const QString& text) {
+    return cutAtFirst(text, isUssd).left(8);
+}
+
+QString nameStep(const QString& text) {
+    return cutAtFirst(text.left(4), isLatinOrDigit);
+}
+
+QString pinStep(const QString& text) {
+    const QString two = text.left(2);
+    return cutAtFirst(two, isLatinOrDigit) == two ? two : factory::kPinCode;
+}
+
+QString printableStep(const QString& text) {
+    return cutAtFirst(text, isPrintable);
+}
+
+QString slotTextStep(const QString& text, int maxLength) {
+    return cutAtFirst(text, [](QChar c) { return isPrintable(c) && c != u','; }).left(maxLength);
+}
+
+QString tenthsText(int tenths) {
+    const QString sign = tenths < 0 ? QStringLiteral("-") : QString();
+    const int a = tenths < 0 ? -tenths : tenths;
+    return sign + QString::number(a / 10) + QLocale::system().decimalPoint() +
+           QString::number(a % 10);
+}
+
+int fieldValue(const QString& text) {
+    if (text.isEmpty() || text.size() > 9) return 0;
+    for (QChar c : text)
+        if (!isDigit(c)) return 0;
+    return text.toInt();
+}
+
+}  // namespace rules
+
+namespace {
+// Writes the corrected text back when the pass changed it; the write runs the rule again
+// (nested), and that run does the field's extra steps. Returns true when it wrote.
+bool correct(TextField& field, const QString& corrected) {
+    if (corrected == field.text()) return false;
+    field.setText(corrected);
+    return true;
+}
+}  // namespace
+
+void Form::numericRule(TextField& field, const QString& fallback) {
+    correct(field, rules::numericStep(field.text(), fallback));
+}
+
+void Form::signedRule(TextField& field, const QString& fallback) {
+    correct(field, rules::signedStep(field.text(), fallback));
+}
+
+void Form::Text_lev_12v_Change() {
+    if (correct(Text_lev_12v, rules::numericStep(Text_lev_12v.text(), QStringLiteral("0")))) return;
+    refreshExtPowerCaption();
+}
+
+void Form::Text_lev_low_batt_Change() {
+    if (correct(Text_lev_low_batt,
+                rules::numericStep(Text_lev_low_batt.text(), QStringLiteral("0"))))
+        return;
+    refreshExtPowerCaption();
+}
+
+void Form::Text_lev_z6_Change() {
+    if (correct(Text_lev_z6, rules::numericStep(Text_lev_z6.text(), QStringLiteral("0")))) return;
+    refreshAdcCaption();
+}
+
+void Form::Text_Tds_Change() {
+    if (correct(Text_Tds, rules::signedStep(Text_Tds.text(), QStringLiteral("+22")))) return;
+    refreshTdsToolTips();
+}
+
+void Form::Text_charge1_Change() {
+    correct(Text_charge1, rules::charge1Step(Text_charge1.text()));
+}
+
+void Form::Text_charge2_Change() {
+    correct(Text_charge2, rules::charge2Step(Text_charge2.text()));
+}
+
+void Form::Text_pin_Change() {
+    if (correct(Text_pin, rules::pinStep(Text_pin.text()))) return;
+    refreshPinToolTips();
+}
+
+void Form::Text_z_Change(int index) {
+    TextField& name = Text_z[std::size_t(index)];
+    if (correct(name, rules::nameStep(name.text()))) return;
+    csd_input_grid();
+}
+
+void Form::phone_Change(int index) {
+    TextField& number = phone[std::size_t(index)];
+    if (correct(number, rules::phoneStep(number.text()))) return;
+    if (index >= 1 && index <= 8) {
+        MSFlexGrid_owners.setCell(index, 1, number.text());
+        MSFlexGrid_owners_.setCell(index, 1, number.text());
+    }
+}
+
+namespace {
+// Accepts a text shorter than 32 characters and remembers it; a longer one brings back
+// the last accepted text. Returns true when the text stands (no write was needed).
+bool revertRule(TextField& field, QString& prev) {
+    if (correct(field, rules::printableStep(field.text()))) return false;
+    if (field.text().size() <= rules::kShortTextMax) {
+        prev = field.text();
+        return true;
+    }
+    // prev always holds an accepted text, so the nested run accepts it.
+    field.setText(prev);
+    return false;
+}
+}  // namespace
+
+void Form::Text_short_Change(int k) {
+    if (revertRule(textShort(k), prevShort(k))) csd_input_grid();
+}
+
+void Form::Text_email_Change() {
+    revertRule(Text_email, prev_Text_email);
+}
+
+void Form::Text_topic_Change() {
+    revertRule(Text_topic, prev_Text_topic);
+}
+
+void Form::Text_apn_sim1_Change() {
+    correct(Text_apn_sim1, rules::slotTextStep(Text_apn_sim1.text(), rules::kApnMax));
+}
+
+void Form::Text_ip_Change() {
+    correct(Text_ip, rules::slotTextStep(Text_ip.text(), rules::kIpMax));
+}
+
+void Form::Text_port_Change() {
+    correct(Text_port, rules::slotTextStep(Text_port.text(), rules::kPortMax));
+}
+
+void Form::Text_at_Change() {
+    if (Text_at.text().size() > rules::kTerminalMax)
+        Text_at.setText(Text_at.text().right(rules::kTerminalKeep));
+}
+
+// ---- Derived captions and tool tips --------------------------------------------------
+
+void Form::refreshExtPowerCaption() {
+    const QString a = rules::tenthsText(rules::fieldValue(Text_lev_12v.text()));
+    const QString b = rules::tenthsText(rules::fieldValue(Text_lev_low_batt.text()));
+    Label_ext_power.setCaption(QStringLiteral("выше +") + a +
+                               QStringLiteral("V - появилось 220В, ниже +") + a +
+                               QStringLiteral("V - пропало 220В, если ниже +") + b +
+                               QStringLiteral("V - разряд аккумулятора"));
+}
+
+void Form::refreshAdcCaption() {
+    Label_adc.setCaption(QStringLiteral("аналоговый вход, порог оповещения +") +
+                         rules::tenthsText(rules::fieldValue(Text_lev_z6.text())) +
+                         QStringLiteral("V"));
+}
+
+void Form::refreshTdsToolTips() {
+    const QString t = Text_Tds.text();
+    // The first "T" is Latin, the second Cyrillic, as the window has always shown them.
+    const QString tip =
+        QStringLiteral("Выход включает свой активный уровень при внешней температуре T меньше ") +
+        t + QStringLiteral(" и выключает его при \u0422 больше ") + t;
+    for (int k = 1; k <= 3; ++k)
+        if (comboOut(k).listIndex() == 14) comboOut(k).setToolTip(tip);
+}
+
+void Form::refreshPinToolTips() {
+    const QString p = Text_pin.text();
+    Label49.setToolTip(
+        QStringLiteral("Оповещения Хозяина при ВКЛ/ВЫКЛ охраны SMS-командой (OXR-on") + p +
+        QStringLiteral("/OXR-of") + p + QStringLiteral(")"));
+    Label48.setToolTip(
+        QStringLiteral(
+            "Оповещения Хозяина при ВКЛ/ВЫКЛ охраны DTMF-командой (*121 вкл, *120  выкл), "
+            "которые доступны при автоподнятии, или тревожном звонке, или перезвоне по "
+            "SMS-команде Callme") +
+        p);
+}
+
+}  // namespace zat::model

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace zat::model::rules {
+
+// One pass of each field's correction. The field's rule writes the corrected text back,
+// which runs the rule again on it; every pass leaves an already valid text unchanged, so
+// that second run ends the chain. A pass never fails, whatever the text holds.
+
+// Character classes. A character counts by its Windows-1251 code; a character without
+// one (or half of a surrogate pair) is outside every class.
+bool isDigit(QChar c);
+bool isUssd(QChar c);
+bool isLatinOrDigit(QChar c);
+bool isPrintable(QChar c);
+
+// The part of `text` before its first character outside `allowed` (all of it if none).
+QString cutAtFirst(const QString& text, const std::function<bool(QChar)>& allowed);
+
+// Value of a run of decimal digits above `limit`, however many digits it has.
+bool digitsAbove(const QString& digits, int limit);
+
+// Numbers 0..255: empty gives the fallback; cut at the first non-digit; above 255 gives
+// the fallback. A text cut to nothing stays empty for this pass (the next gives the fallback).
+QString numericStep(const QString& text, const QString& fallback);
+
+// Temperatures -128..127 with one optional leading sign; a lone sign stays.
+QString signedStep(const QString& text, const QString& fallback);
+
+QString phoneStep(const QString& text);    // digits, "+" first only; 14 characters
+QString charge1Step(const QString& text);  // digits; 4 characters
+QString charge2Step(const QString& text);  // digits, "*", "#"; 8 characters
+QString nameStep(const QString& text);     // Latin letters and digits; cut to 4 first
+// Two Latin letters or digits; cut to 2 first, then any other character gives the
+// factory code as a whole.
+QString pinStep(const QString& text);
+inline constexpr int kShortTextMax = 31;
+// First step of the revert rule: cut at the first character that is not printable ASCII.
+QString printableStep(const QString& text);
+// GPRS texts stored in comma-terminated image slots: printable ASCII, cut at the first
+// comma, at most `maxLength` characters.
+QString slotTextStep(const QString& text, int maxLength);
+inline constexpr int kApnMax = 31;
+inline constexpr int kIpMax = 24;
+inline constexpr int kPortMax = 246;  // 247-byte slot less its terminator
+
+inline constexpr int kTerminalMax = 120;  // Text_at longer than this ...
+inline constexpr int kTerminalKeep = 60;  // ... keeps its last 60 characters
+
+// Tenths as a decimal text with one decimal digit and the user's decimal separator:
+// 135 -> "13.5" (or "13,5").
+QString tenthsText(int tenths);
+
+// Decimal value of a field that holds digits (0 for anything else).
+int fieldValue(const QString& text);
+
+}  // namespace zat::model::rules
