@@ -1,5 +1,7 @@
 #include "hex_text.h"
 
+#include <algorithm>
+
 namespace zat::hex_text {
 namespace {
 
@@ -23,7 +25,9 @@ int pairValue(const QString& text, qsizetype i) {
 }  // namespace
 
 void appendSpacedHex(QString& out, const QByteArray& bytes) {
-    out.reserve(out.size() + 3 * bytes.size());
+    // Grow geometrically: the receive path appends one byte at a time.
+    const qsizetype needed = out.size() + 3 * bytes.size();
+    if (out.capacity() < needed) out.reserve(std::max(needed, 2 * out.capacity()));
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         out.append(QChar(kDigits[b >> 4]));

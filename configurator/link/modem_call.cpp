@@ -1,0 +1,78 @@
+// The modem data call: the port settings of CSD mode, dialling and hanging up.
+#include "cp1251.h"
+#include "form.h"
+#include "modem_text.h"
+#include "serial_link.h"
+#include "zat_error.h"
+
+namespace zat::link {
+
+void SerialLink::Check_csd_mode_Click() {
+    trapped([&] {
+        const bool csd = form_.Check_csd_mode.checked();
+        form_.Combo_com.setListIndex(csd ? 2 : 0);  // "RTS" or "None"
+        form_.txtComSet.setText(csd ? QStringLiteral("9600,n,8,1")
+                                    : QStringLiteral("115200,n,8,1"));
+        form_.txtComSet.setEnabled(csd);
+        form_.Command_set_time.setVisible(csd);
+    });
+}
+
+void SerialLink::Cmd_atd_Click() {
+    trapped([&] { dial(); });
+}
+
+void SerialLink::dial() {
+    form_.Label_ok.setCaption(QString());
+    form_.Command_send.setEnabled(false);
+    form_.Command_receiv.setEnabled(false);
+    form_.Cmd_atd.setEnabled(false);
+    form_.Command_send_sms.setEnabled(false);
+    form_.Label_modem_problem.setCaption(QString());
+
+    // One character every 200 ms: some modems lose characters typed faster.
+    const QByteArray command = cp1251::encode(modem_text::dialCommand(form_.Text_zat_phone.text()));
+    for (char c : command) {
+        waitForEmptyOutput();
+        port_.write(QByteArray(1, c));
+        pause(200);
+    }
+    pause(2000);
+    // Cmd_atd stays disabled until the next hang-up; the first poll over the call enables
+    // the exchange buttons.
+}
+
+void SerialLink::Cmd_ath_Click() {
+    trapped([&] { hangUp(); });
+}
+
+void SerialLink::hangUp() {
+    // otboy keeps the modem's answers out of Buffer until the call is down. It is cleared
+    // on every way out, so that a failure cannot leave the receive handler deaf for good.
+    struct OtboyGuard {
+        bool& flag;
+        ~OtboyGuard() { flag = false; }
+    } guard{form_.otboy};
+    form_.otboy = true;
+
+    form_.Label_ok.setCaption(QString());
+    form_.Label_modem_problem.setCaption(QString());
+    form_.Command_send.setEnabled(false);
+    form_.Command_receiv.setEnabled(false);
+
+    pause(2000);  // silence before the escape sequence
+    pacedSendText(QStringLiteral("+++"));
+    pause(2000);  // silence after it
+    pacedSendText(QStringLiteral("ATH\r"));
+    pause(500);
+    pacedSendText(QStringLiteral("AT+CHUP\r"));
+    pause(1000);
+    form_.otboy = false;
+    pacedSendText(QStringLiteral("AT\r"));
+    pause(1000);
+
+    form_.Cmd_atd.setEnabled(true);
+    form_.Command_send_sms.setEnabled(true);
+}
+
+}  // namespace zat::link

@@ -1,0 +1,38 @@
+// SMS through the modem in text mode, watching Buffer for the modem's answers.
+#include "form.h"
+#include "modem_text.h"
+#include "serial_link.h"
+
+namespace zat::link {
+
+void SerialLink::Command_send_sms_Click() {
+    // On an error the button stays disabled until the next hang-up.
+    trapped([&] { sendSms(); });
+}
+
+void SerialLink::sendSms() {
+    using namespace modem_text;
+    form_.Command_send_sms.setEnabled(false);
+    form_.Label_modem_problem.setCaption(QString());
+    form_.Buffer.clear();
+
+    pacedSendText(QStringLiteral("AT+CMGF=1\r"));
+    pause(2000);
+    if (!form_.Buffer.contains(kOkAnswer)) form_.Label_modem_problem.setCaption(kNoTextMode);
+
+    form_.Buffer.clear();
+    pump_.pumpEvents();
+
+    pacedSendText(smsSendCommand(form_.Text_zat_phone.text()));
+    pause(2000);
+    if (!form_.Buffer.contains(kSmsPrompt)) form_.Label_modem_problem.setCaption(kNoSmsPrompt);
+
+    pacedSendText(smsBody(form_.Text_sms.text()));
+    pause(6000);
+    if (!form_.Buffer.contains(kOkAnswer)) form_.Label_modem_problem.setCaption(kNoSmsSentOk);
+
+    pause(2000);
+    form_.Command_send_sms.setEnabled(true);
+}
+
+}  // namespace zat::link

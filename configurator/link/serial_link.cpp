@@ -1,0 +1,200 @@
+#include "serial_link.h"
+
+#include "cp1251.h"
+#include "form.h"
+#include "hex_text.h"
+#include "zat_error.h"
+
+namespace zat::link {
+
+SerialLink::SerialLink(model::Form& form, SerialPort& port, EventPump& pump, Dialogs& dialogs,
+                       LinkHooks hooks)
+    : form_(form),
+      port_(port),
+      pump_(pump),
+      dialogs_(dialogs),
+      hooks_(std::move(hooks)),
+      timerPause_(pump.createTimer()),
+      timerHelp_(pump.createTimer()) {
+    timerPause_->setOnTick([this] { Timer_pause_Timer(); });
+    timerHelp_->setOnTick([this] { Timer_help_Timer(); });
+    port_.setOnEvent([this](PortEvent e) { onPortEvent(e); });
+    form_.Cmd[0].setOnClick([this] { Cmd_Click(0); });
+    form_.Cmd[1].setOnClick([this] { Cmd_Click(1); });
+    form_.Check_csd_mode.setRule([this] { Check_csd_mode_Click(); });
+    form_.Cmd_atd.setOnClick([this] { Cmd_atd_Click(); });
+    form_.Cmd_ath.setOnClick([this] { Cmd_ath_Click(); });
+    form_.Command_send_sms.setOnClick([this] { Command_send_sms_Click(); });
+}
+
+SerialLink::~SerialLink() {
+    port_.setOnEvent({});
+    form_.Cmd[0].setOnClick({});
+    form_.Cmd[1].setOnClick({});
+    form_.Check_csd_mode.setRule({});
+    form_.Cmd_atd.setOnClick({});
+    form_.Cmd_ath.setOnClick({});
+    form_.Command_send_sms.setOnClick({});
+}
+
+// ---- Errors ----------------------------------------------------------------------------
+
+void SerialLink::showError(const ZatError& e) {
+    dialogs_.message(e.description(), QStringLiteral("Error#") + QString::number(e.number()),
+                     Dialogs::Icon::Critical);
+}
+
+bool SerialLink::trapped(const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (const ZatError& e) {
+        showError(e);
+        return false;
+    }
+}
+
+// ---- Primitives ------------------------------------------------------------------------
+
+void SerialLink::requireOpen() const {
+    if (!port_.isOpen()) throw ZatError(errnum::kPortNotOpen, QStringLiteral("Порт не открыт"));
+}
+
+void SerialLink::waitForEmptyOutput() {
+    requireOpen();
+    pump_.waitUntil([this] { return port_.outputCount() == 0; });
+    // The port may have gone away while we waited (a cable pulled out).
+    requireOpen();
+}
+
+void SerialLink::pacedSend(const QByteArray& bytes) {
+    for (char b : bytes) {
+        waitForEmptyOutput();
+        port_.write(QByteArray(1, b));
+    }
+}
+
+void SerialLink::pacedSendText(const QString& text) {
+    pacedSend(cp1251::encode(text));
+}
+
+void SerialLink::sendWhole(const QByteArray& bytes) {
+    waitForEmptyOutput();
+    port_.write(bytes);
+}
+
+void SerialLink::pause(int ms) {
+    // Interval 0 would stop the timer and the wait would never end.
+    if (ms <= 0) {
+        pump_.pumpEvents();
+        return;
+    }
+    timerPause_->setInterval(ms);
+    form_.pause_end = false;
+    pump_.waitUntil([this] { return form_.pause_end; });
+}
+
+void SerialLink::Timer_pause_Timer() {
+    timerPause_->setInterval(0);
+    pump_.pumpEvents();
+    form_.pause_end = true;
+}
+
+// ---- Receive handler -------------------------------------------------------------------
+
+void SerialLink::onPortEvent(PortEvent e) {
+    // During a hang-up nothing is read: the bytes wait in the port for the next event.
+    if (form_.otboy) return;
+    if (e != PortEvent::Receive) return;  // line conditions are ignored
+    const QByteArray bytes = port_.readAll();
+    hex_text::appendSpacedHex(form_.Buffer, bytes);
+    // The terminal box's own rule keeps it short.
+    form_.Text_at.setText(form_.Text_at.text() + cp1251::decode(bytes));
+    pump_.pumpEvents();
+}
+
+// ---- Port controls ---------------------------------------------------------------------
+
+void SerialLink::Cmd_Click(int index) {
+    trapped([&] {
+        // These two steps run for both buttons.
+        form_.Check_csd_mode.setEnabled(false);
+        form_.txtComSet.setEnabled(false);
+        if (form_.Check_csd_mode.value() == 0) timerHelp_->setInterval(kHelpDelayMs);
+        form_.Command_receiv.setEnabled(false);
+        form_.Command_send.setEnabled(false);
+        form_.Label_link.setBackColour(model::kSystemButtonFace);
+        form_.Label_link.setVisible(false);
+        if (index == 0) {
+            openPort();
+        } else {
+            exitProgram();
+        }
+    });
+}
+
+void SerialLink::openPort() {
+    const int handshaking = form_.Combo_com.listIndex();
+    if (handshaking < 0 || handshaking > 3) {
+        throw ZatError(errnum::kBadPortSettings, QStringLiteral("Не выбрано управление потоком"));
+    }
+    port_.setHandshaking(handshaking);
+    const int number = form_.cmbPort.listIndex() + 1;
+    if (number < 1 || number > 16) {
+        throw ZatError(errnum::kBadPortSettings, QStringLiteral("Не выбран порт"));
+    }
+    port_.setPortNumber(number);
+    port_.setSettings(form_.txtComSet.text());
+    port_.setReceiveThreshold(1);
+    port_.setInputLength(0);
+    port_.open();
+
+    form_.Cmd[0].setEnabled(false);
+    form_.cmbPort.setEnabled(false);
+    form_.Combo_com.setEnabled(false);
+    if (form_.Check_csd_mode.checked()) {
+        for (model::Element* e : std::initializer_list<model::Element*>{
+                 &form_.Cmd_atd, &form_.Cmd_ath, &form_.Text_zat_phone, &form_.Command_send_sms,
+                 &form_.Text_sms}) {
+            e->setEnabled(true);
+        }
+        form_.Check_csd_mode.setEnabled(false);
+        initialiseModem();
+    }
+    // In cable mode nothing is sent: the device announces itself.
+}
+
+void SerialLink::initialiseModem() {
+    for (int i = 0; i < 3; ++i) {
+        pacedSendText(QStringLiteral("AT\r"));
+        pause(1000);
+    }
+    pacedSendText(QStringLiteral("ATZ\r"));
+    pause(1000);
+}
+
+void SerialLink::exitProgram() {
+    const QString title = QStringLiteral("Выход с конфигуратора");
+    auto save = [this] {
+        if (hooks_.saveConfiguration) hooks_.saveConfiguration();
+    };
+    if (dialogs_.question(QStringLiteral("Сохранить конфигурацию в файл?"), title) ==
+        Dialogs::Answer::Yes) {
+        save();
+    } else if (dialogs_.question(QStringLiteral("А МОЖЕТ ВСЕ-ТАКИ СОХРАНИТЬ?"), title) ==
+               Dialogs::Answer::Yes) {
+        save();
+    }
+    if (hooks_.endProgram) hooks_.endProgram();
+}
+
+void SerialLink::Timer_help_Timer() {
+    timerHelp_->setInterval(0);
+    pump_.pumpEvents();
+    if (form_.Check_csd_mode.value() == 0 && !form_.est_shnur) {
+        form_.Form_help.visible = true;
+        if (hooks_.helpShown) hooks_.helpShown();
+    }
+}
+
+}  // namespace zat::link

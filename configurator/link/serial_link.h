@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "dialogs.h"
+#include "event_pump.h"
+#include "serial_port.h"
+
+namespace zat {
+class ZatError;
+}
+
+namespace zat::model {
+class Form;
+}
+
+namespace zat::link {
+
+// What the link asks of the rest of the program.
+struct LinkHooks {
+    // The save action of the GPRS configuration file (the click of Command_save_gprs).
+    std::function<void()> saveConfiguration;
+    // Ends the program (the window closes, the event loop quits).
+    std::function<void()> endProgram;
+    // Called after the help timer has set Form_help.visible, so the window can show it.
+    std::function<void()> helpShown;
+};
+
+// The configurator's serial link: the port controls of the main window, the receive
+// handler that fills Buffer, the paced send and the timed pause every exchange is built
+// from, the cable help timer, the modem data call and SMS through the modem.
+//
+// It wires itself into the form: the clicks of Cmd(0), Cmd(1), Cmd_atd, Cmd_ath and
+// Command_send_sms, the rule of Check_csd_mode, and the port's events. Handlers trap
+// ZatError and show it in the "Error#" box; nothing is thrown out of a click.
+class SerialLink {
+  public:
+    SerialLink(model::Form& form, SerialPort& port, EventPump& pump, Dialogs& dialogs,
+               LinkHooks hooks = {});
+    ~SerialLink();
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+    void setHooks(LinkHooks hooks) { hooks_ = std::move(hooks); }
+
+    // ---- Primitives of every exchange --------------------------------------------------
+    // For each byte in turn: wait, pumping events, until the output queue is empty, then
+    // write that byte. Throws ZatError when the port is not open.
+    void pacedSend(const QByteArray& bytes);
+    // The same for a text of the window, converted to Windows-1251.
+    void pacedSendText(const QString& text);
+    // One wait for an empty output queue, then the whole string in one write.
+    void sendWhole(const QByteArray& bytes);
+    // Timed pause of ms milliseconds on Timer_pause, events pumped meanwhile. A pause
+    // started while another is pending restarts the one timer, and both end at its tick.
+    void pause(int ms);
+
+    // ---- Handlers (the form's clicks call these) ---------------------------------------
+    void Cmd_Click(int index);      // 0 open the port, 1 leave the program
+    void Check_csd_mode_Click();    // port settings of cable or CSD mode
+    void Cmd_atd_Click();           // dial the device
+    void Cmd_ath_Click();           // hang up
+    void Command_send_sms_Click();  // send Text_sms to Text_zat_phone
+    void onPortEvent(PortEvent e);  // the receive handler
+    void Timer_help_Timer();
+    void Timer_pause_Timer();
+
+    Timer& Timer_pause() { return *timerPause_; }
+    Timer& Timer_help() { return *timerHelp_; }
+
+    static constexpr int kHelpDelayMs = 30000;
+
+  private:
+    void openPort();
+    void initialiseModem();
+    void exitProgram();
+    void dial();
+    void hangUp();
+    void sendSms();
+    void requireOpen() const;
+    void waitForEmptyOutput();
+    void showError(const ZatError& e);
+    // Runs a handler body, showing any ZatError in the "Error#" box.
+    bool trapped(const std::function<void()>& body);
+
+    model::Form& form_;
+    SerialPort& port_;
+    EventPump& pump_;
+    Dialogs& dialogs_;
+    LinkHooks hooks_;
+    std::unique_ptr<Timer> timerPause_;
+    std::unique_ptr<Timer> timerHelp_;
+};
+
+}  // namespace zat::link
