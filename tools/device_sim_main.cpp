@@ -17,7 +17,7 @@
 
 #include "device_image.h"
 #include "pty_line.h"
-#include "qt_loop_pump.h"
+#include "qt_event_pump.h"
 #include "sim_device.h"
 #include "sim_loader.h"
 #include "sim_modem.h"
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     if (!parseOptions(app, &o)) return 2;
     installSignalHandlers();
 
-    QtLoopPump pump;
+    zat::QtEventPump pump;
     PtyLine line;
     QString why;
     if (!line.open(&why)) {
