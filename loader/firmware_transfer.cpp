@@ -1,0 +1,225 @@
+#include "firmware_transfer.h"
+
+#include "zat_error.h"
+
+namespace zat::loader {
+namespace {
+
+const QString kFileFilter = QStringLiteral(" Input Files (*.u)|*.u|");
+
+// Keeps `flag` set for the lifetime of the guard, even when an exception leaves.
+struct RunningGuard {
+    explicit RunningGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunningGuard() { flag_ = false; }
+    bool& flag_;
+};
+
+}  // namespace
+
+FirmwareTransfer::FirmwareTransfer(LinkPrimitives& link, ReceiveText& rx, LoaderForm& form,
+                                   const LoaderTexts& texts, Dialogs& dialogs)
+    : link_(link), rx_(rx), form_(form), texts_(texts), dialogs_(dialogs) {}
+
+int FirmwareTransfer::unitCount(unsigned char byte0, unsigned char byte2) {
+    return (byte0 + ((byte2 + 7) % 256)) % 256;
+}
+
+QString FirmwareTransfer::progressText(const QString& prefix, int unitsSent, int unitCount) {
+    QString digits;
+    if (unitCount > 0) {
+        const qint64 percent = (200LL * unitsSent + unitCount) / (2LL * unitCount);
+        if (percent != 0) digits = QString::number(percent);
+    }
+    return prefix + digits + QStringLiteral(" %");
+}
+
+void FirmwareTransfer::clickOpenFile() {
+    Dialogs::FileRequest request;
+    request.filter = kFileFilter;
+    request.mustExist = true;
+    const QString path = dialogs_.chooseFile(request);
+    if (path.isEmpty()) return;
+    run(path);
+}
+
+FirmwareTransfer::Report FirmwareTransfer::run(const QString& path) {
+    report_ = Report{};
+    cancelled_ = false;
+    fileWasOpen_ = false;
+    {
+        RunningGuard guard(running_);
+        try {
+            transfer(path);
+        } catch (const Cancelled&) {
+            report_.end = End::Cancelled;
+        } catch (const ZatError& e) {
+            file_.close();
+            report_.end = End::Failed;
+            report_.error = e.description();
+            dialogs_.message(e.description(), QString(), Dialogs::Icon::None);
+        } catch (...) {
+            // The program is ending (or worse): nothing more is shown.
+            file_.close();
+            throw;
+        }
+    }
+    file_.close();
+    form_.Command_open_file_.setCaption(texts_.openFile[0]);
+    form_.Command_open_file_.setEnabled(true);
+    link_.pumpEvents();
+    return report_;
+}
+
+void FirmwareTransfer::hangUp() {
+    if (!running_) return;
+    cancelled_ = true;
+    fileWasOpen_ = file_.isOpen();
+    file_.close();
+}
+
+void FirmwareTransfer::checkCancelled() {
+    if (!cancelled_) return;
+    // With the file open the transfer was under way: tell the installer it broke off.
+    if (fileWasOpen_)
+        throw ZatError(FirmwareFile::kFileClosed,
+                       QStringLiteral("Передача прервана: файл прошивки закрыт (отбой)"));
+    throw Cancelled{};
+}
+
+void FirmwareTransfer::pump() {
+    link_.pumpEvents();
+    checkCancelled();
+}
+
+void FirmwareTransfer::waitForDevice(const std::function<bool()>& pred) {
+    const bool ok = link_.waitFor([&] { return cancelled_ || pred(); }, options_.answerTimeoutMs);
+    checkCancelled();
+    if (!ok) throw ZatError(kNoAnswer, QStringLiteral("Устройство не отвечает"));
+}
+
+void FirmwareTransfer::transfer(const QString& path) {
+    Control& button = form_.Command_open_file_;
+    button.setEnabled(false);
+    pump();
+    button.setCaption(texts_.openFile[1]);
+    rx_.clear();
+    pump();
+    handshake();
+    file_.open(path);
+    sendHeader();
+    sendBlocks();
+}
+
+void FirmwareTransfer::handshake() {
+    waitForDevice([this] { return rx_.contains("UN") || rx_.contains("UH"); });
+    report_.variantUN = rx_.contains("UN");
+    rx_.clear();
+    pump();
+    link_.pacedSend("u");
+    waitForDevice([this] { return rx_.contains("Ok"); });
+    rx_.clear();
+    pump();
+}
+
+// Sends the next two bytes of the file as they stand and waits for exactly "Ok".
+QByteArray FirmwareTransfer::sendPair() {
+    QByteArray pair;
+    pair += char(file_.readByte());
+    pair += char(file_.readByte());
+    link_.pacedSend(pair);
+    waitForDevice([this] { return rx_.equals("Ok"); });
+    rx_.clear();
+    pump();
+    return pair;
+}
+
+void FirmwareTransfer::sendHeader() {
+    unsigned char byte0 = 0;
+    if (file_.remaining() >= 2) {
+        byte0 = static_cast<unsigned char>(sendPair().at(0));
+        form_.Command_open_file_.setCaption(texts_.openFile[2]);
+        pump();
+    }
+    if (file_.remaining() >= 2) {
+        const auto byte2 = static_cast<unsigned char>(sendPair().at(0));
+        report_.unitCount = unitCount(byte0, byte2);
+        if (report_.variantUN) report_.unitCount -= kUnitsReservedUN;
+        // A "UN" device keeps 8 units for itself; a header announcing fewer could only
+        // give a negative count that no number of blocks ever meets.
+        if (report_.unitCount < 0)
+            throw ZatError(kBadHeader,
+                           QStringLiteral("Файл не подходит для этого устройства: в заголовке "
+                                          "меньше 8 блоков"));
+    }
+}
+
+void FirmwareTransfer::sendBlocks() {
+    QByteArray block;
+    block.reserve(kBlockBytes);
+    bool done = false;
+    while (!done && file_.remaining() > 0) {
+        const char first = char(file_.readByte());
+        // A last odd byte is read and dropped.
+        if (file_.remaining() > 0) {
+            block += first;
+            block += char(file_.readByte());
+        }
+        if (block.size() == kBlockBytes) {
+            report_.unitsSent += kUnitsPerBlock;
+            done = sendBlock(block);
+            block.clear();
+        }
+        if (report_.unitsSent == report_.unitCount) done = true;
+    }
+}
+
+bool FirmwareTransfer::sendBlock(const QByteArray& block) {
+    const int limit = report_.variantUN ? kUnitLimitUN : kUnitLimitUH;
+    for (;;) {  // one pass per write of the block
+        rx_.clear();
+        showProgress();
+        pump();
+        if (!link_.writeWhole(block, options_.answerTimeoutMs)) {
+            checkCancelled();
+            throw ZatError(kNoAnswer, QStringLiteral("Порт не передает данные"));
+        }
+        checkCancelled();
+        ++report_.blocksWritten;
+        for (;;) {
+            pump();
+            // Answers that arrive together in one read are taken one at a time, so
+            // "FA" followed at once by "Ok" counts the failure and accepts the block.
+            while (rx_.bytes().startsWith("FA")) {
+                rx_.dropFront(2);
+                ++report_.flashErrors;
+                showProgress();
+                pump();
+            }
+            if (rx_.equals("Ok")) {
+                rx_.clear();
+                return false;
+            }
+            if (rx_.equals("RE")) {
+                rx_.clear();
+                ++report_.linkErrors;
+                break;
+            }
+            // At the unit limit the device is not waited for any further.
+            if (report_.unitsSent >= limit) return true;
+            waitForDevice([this] {
+                return rx_.equals("Ok") || rx_.equals("RE") || rx_.bytes().startsWith("FA");
+            });
+        }
+    }
+}
+
+void FirmwareTransfer::showProgress() {
+    form_.Command_open_file_.setCaption(
+        progressText(texts_.openFile[3], report_.unitsSent, report_.unitCount));
+    form_.Label5.setVisible(true);
+    form_.Label6.setVisible(true);
+    form_.Label_flash_error.setCaption(QString::number(report_.flashErrors));
+    form_.Label_data_cable_error.setCaption(QString::number(report_.linkErrors));
+}
+
+}  // namespace zat::loader

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "dialogs.h"
+#include "firmware_file.h"
+#include "link_primitives.h"
+#include "loader_form.h"
+#include "loader_texts.h"
+#include "receive_text.h"
+
+namespace zat::loader {
+
+// Sends a firmware file into a device in its loading mode: the device announces itself
+// with "UH" or "UN", the loader answers "u" and waits for "Ok", sends the two header
+// pairs (each answered "Ok") and then blocks of 1040 bytes, each answered "Ok" (written),
+// "RE" (damaged on the link: sent again) or "FA" (the device failed to write its memory).
+class FirmwareTransfer {
+  public:
+    static constexpr int kBlockBytes = 1040;
+    static constexpr int kUnitsPerBlock = 8;
+    static constexpr int kUnitLimitUH = 248;
+    static constexpr int kUnitLimitUN = 240;
+    static constexpr int kUnitsReservedUN = 8;
+    // Error number of a transfer that waited longer than its time limit.
+    static constexpr int kNoAnswer = 8030;
+    // Error number of a header that leaves nothing to load.
+    static constexpr int kBadHeader = 8031;
+
+    struct Options {
+        // How long each wait for the device may last; -1 waits without limit, as the
+        // window does (the installer ends a stuck transfer with "Отбой" or the exit).
+        int answerTimeoutMs = -1;
+    };
+
+    enum class End { Done, Cancelled, Failed };
+    struct Report {
+        End end = End::Done;
+        QString error;  // description shown on the error path
+        bool variantUN = false;
+        int unitCount = 0;  // after the reduction for "UN"
+        int unitsSent = 0;
+        int blocksWritten = 0;  // resends included
+        int flashErrors = 0;
+        int linkErrors = 0;
+    };
+
+    FirmwareTransfer(LinkPrimitives& link, ReceiveText& rx, LoaderForm& form,
+                     const LoaderTexts& texts, Dialogs& dialogs);
+
+    void setOptions(const Options& o) { options_ = o; }
+
+    // Click of Command_open_file_: the file-open dialog, then the transfer; cancelling
+    // the dialog ends the click without a message.
+    void clickOpenFile();
+    // The transfer of one file. Errors end it through the error path (a message box with
+    // the description); the button always gets its idle text back and is enabled.
+    Report run(const QString& path);
+
+    bool running() const { return running_; }
+    // The report of the last transfer (or of the one running).
+    const Report& report() const { return report_; }
+    // "Отбой" during a transfer: the firmware file is closed and the transfer ends at
+    // once instead of waiting for a device that can no longer answer.
+    void hangUp();
+
+    // Units of 130 bytes the header announces: (byte 0 + ((byte 2 + 7) mod 256)) mod 256.
+    static int unitCount(unsigned char byte0, unsigned char byte2);
+    // 100 x sent / count rounded half up, no digits for 0, after the prefix, then " %".
+    static QString progressText(const QString& prefix, int unitsSent, int unitCount);
+
+  private:
+    struct Cancelled {};
+
+    void transfer(const QString& path);
+    void handshake();
+    void sendHeader();
+    void sendBlocks();
+    // Sends one block until the device has written it; true when the unit limit ends the
+    // transfer.
+    bool sendBlock(const QByteArray& block);
+    void showProgress();
+    void waitForDevice(const std::function<bool()>& pred);
+    void pump();
+    void checkCancelled();
+    QByteArray sendPair();
+
+    LinkPrimitives& link_;
+    ReceiveText& rx_;
+    LoaderForm& form_;
+    const LoaderTexts& texts_;
+    Dialogs& dialogs_;
+    Options options_;
+
+    FirmwareFile file_;
+    Report report_;
+    bool running_ = false;
+    bool cancelled_ = false;
+    bool fileWasOpen_ = false;
+};
+
+}  // namespace zat::loader

@@ -1,0 +1,89 @@
+#include "loader.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "com_ports.h"
+#include "zat_error.h"
+
+namespace zat::loader {
+
+Loader::Loader(SerialPort& port, EventPump& pump, Dialogs& dialogs, QString workDir)
+    : workDir_(std::move(workDir)),
+      dialogs_(dialogs),
+      rx_(form_.txt_buffer),
+      link_(port, pump),
+      transfer_(link_, rx_, form_, texts_, dialogs),
+      portLink_(form_, texts_, link_, rx_, transfer_) {}
+
+// Errors end the handler with the "Error#" box; a program that is ending just unwinds.
+template <typename F>
+void Loader::trapped(F&& handler) {
+    try {
+        handler();
+    } catch (const ZatError& e) {
+        dialogs_.message(e.description(), QStringLiteral("Error#") + QString::number(e.number()),
+                         Dialogs::Icon::Critical);
+    } catch (const ProgramEnding&) {
+    }
+}
+
+CaptionFileResult Loader::start() {
+    form_.Command_open_file_.setCaption(texts_.openFile[0]);
+
+    form_.cmbPort.setItems(com_ports::itemNames());
+    form_.cmbPort.setIndex(0);
+    form_.Combo_com.setItems({QStringLiteral("None"), QStringLiteral("Xon/Xoff"),
+                              QStringLiteral("RTS"), QStringLiteral("RTSXon/Xoff")});
+    form_.Combo_com.setIndex(0);
+    form_.Combo_com.setToolTip(text::kFlowToolTip);
+
+    // Whether the picture can be shown is the window's business; a missing file is none.
+    const QString picture = QDir(workDir_).filePath(text::kPictureFile);
+    form_.Image1.setPicture(QFile::exists(picture) ? picture : QString(), text::kPictureWidthTwips,
+                            text::kPictureHeightTwips);
+
+    return loadOrCreateCaptionFile(QDir(workDir_).filePath(kCaptionFileName), form_, texts_);
+}
+
+void Loader::clickCsdMode() {
+    portLink_.clickCsdMode();
+}
+
+void Loader::clickCmd(int index) {
+    trapped([&] {
+        portLink_.beforeCmd();
+        if (index == 0) {
+            portLink_.openPort();
+        } else {
+            endProgram();
+            if (onExit_) onExit_();
+        }
+    });
+}
+
+void Loader::clickDial() {
+    trapped([&] { portLink_.dial(); });
+}
+
+void Loader::clickHangUp() {
+    trapped([&] { portLink_.hangUp(); });
+}
+
+void Loader::clickSendSms() {
+    trapped([&] { portLink_.sendSms(); });
+}
+
+void Loader::clickCommand() {
+    form_.chooseCommand();
+}
+
+void Loader::clickOpenFile() {
+    trapped([&] { transfer_.clickOpenFile(); });
+}
+
+void Loader::endProgram() {
+    link_.endProgram();
+}
+
+}  // namespace zat::loader

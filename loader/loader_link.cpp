@@ -1,0 +1,138 @@
+#include "loader_link.h"
+
+#include "cp1251.h"
+#include "modem_text_checks.h"
+#include "zat_error.h"
+
+namespace zat::loader {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kCtrlZ = 26;
+
+}  // namespace
+
+LoaderLink::LoaderLink(LoaderForm& form, const LoaderTexts& texts, LinkPrimitives& link,
+                       ReceiveText& rx, FirmwareTransfer& transfer)
+    : form_(form), texts_(texts), link_(link), rx_(rx), transfer_(transfer) {
+    link_.port().setOnEvent([this](PortEvent e) { onPortEvent(e); });
+}
+
+void LoaderLink::onPortEvent(PortEvent e) {
+    // Line conditions (break, framing, overrun, ...) are of no interest to the loader.
+    if (e != PortEvent::Receive) return;
+    rx_.append(link_.port().readAll());
+}
+
+void LoaderLink::send(const QString& text) {
+    link_.pacedSend(cp1251::encode(text));
+}
+
+bool LoaderLink::screenShows(const char* token) const {
+    return form_.txt_buffer.text().contains(QLatin1String(token));
+}
+
+void LoaderLink::clickCsdMode() {
+    const bool csd = form_.Check_csd_mode.checked();
+    form_.Combo_com.setIndex(csd ? text::kFlowRts : text::kFlowNone);
+    form_.txtComSet.setText(csd ? text::kCsdSettings : text::kCableSettings);
+    form_.txtComSet.setEditable(false);
+}
+
+void LoaderLink::beforeCmd() {
+    // The device's loading mode talks at 57600 baud on the cable, whatever the box holds.
+    if (!form_.Check_csd_mode.checked()) form_.txtComSet.setText(text::kCableSettings);
+    form_.Check_csd_mode.setEnabled(false);
+    form_.txtComSet.setEnabled(false);
+}
+
+void LoaderLink::openPort() {
+    SerialPort& port = link_.port();
+    port.setHandshaking(form_.Combo_com.index());
+    port.setPortNumber(form_.cmbPort.index() + 1);
+    port.setSettings(form_.txtComSet.text());
+    port.setReceiveThreshold(1);
+    port.setInputLength(0);
+    port.open();
+    for (Control* c : {&form_.Cmd0, &form_.cmbPort, &form_.Combo_com}) c->setEnabled(false);
+    if (form_.Check_csd_mode.checked()) {
+        for (Control* c : {&form_.Cmd_atd, &form_.Cmd_ath, &form_.Text_zat_phone,
+                           &form_.Command_send_sms, &form_.Text_sms})
+            c->setEnabled(true);
+        form_.Check_csd_mode.setEnabled(false);
+    }
+    form_.Command_open_file_.setCaption(texts_.openFile[0]);
+    form_.Command_open_file_.setEnabled(true);
+}
+
+void LoaderLink::dial() {
+    const QString number = form_.Text_zat_phone.text();
+    if (!isSafeNumber(number))
+        throw ZatError(kUnsafeModemText,
+                       QStringLiteral("Номер телефона содержит кавычки или управляющие символы"));
+    for (Control* c : {&form_.Cmd_atd, &form_.Command_send_sms, &form_.Text_sms})
+        c->setEnabled(false);
+    form_.Label_modem_problem_.setCaption(QString());
+    send(QStringLiteral("ATD") + number + QChar(kCr));
+}
+
+void LoaderLink::hangUp() {
+    // The firmware file is closed first: a transfer over a call that is going away would
+    // otherwise wait for its device for ever.
+    transfer_.hangUp();
+    form_.Label_modem_problem_.setCaption(QString());
+    form_.Command_open_file_.setEnabled(false);
+    link_.pause(2000);
+    send(QStringLiteral("+++"));
+    link_.pause(3000);
+    send(QStringLiteral("ATH") + QChar(kCr));
+    link_.pause(1000);
+    for (Control* c : {&form_.Cmd_atd, &form_.Command_send_sms, &form_.Text_sms})
+        c->setEnabled(true);
+    if (!transfer_.running()) form_.Command_open_file_.setCaption(texts_.openFile[0]);
+    enableOpenFileUnlessRunning();
+}
+
+// A transfer that is still on the stack gives the button back itself when it ends; a
+// second transfer started meanwhile would interleave with it on the port.
+void LoaderLink::enableOpenFileUnlessRunning() {
+    if (!transfer_.running()) form_.Command_open_file_.setEnabled(true);
+}
+
+void LoaderLink::sendSms() {
+    const QString number = form_.Text_zat_phone.text();
+    const QString message = form_.Text_sms.text();
+    if (!isSafeNumber(number))
+        throw ZatError(kUnsafeModemText,
+                       QStringLiteral("Номер телефона содержит кавычки или управляющие символы"));
+    if (!isSafeSmsText(message))
+        throw ZatError(kUnsafeModemText,
+                       QStringLiteral("Текст СМС содержит управляющие символы (перевод строки, "
+                                      "Ctrl-Z и т.п.)"));
+
+    form_.Command_send_sms.setEnabled(false);
+    form_.Command_open_file_.setEnabled(false);
+    form_.Label_modem_problem_.setCaption(QString());
+    rx_.clear();
+
+    send(QStringLiteral("AT+CMGF=1") + QChar(kCr));
+    link_.pause(1000);
+    if (!screenShows("OK")) form_.Label_modem_problem_.setCaption(texts_.modemMessage[0]);
+    rx_.clear();
+    link_.pumpEvents();
+
+    const QString type = number.startsWith(u'+') ? QStringLiteral(",145") : QStringLiteral(",129");
+    send(QStringLiteral("AT+CMGS=\"") + number + QChar(u'"') + type + QChar(kCr));
+    link_.pause(2000);
+    if (!screenShows(">")) form_.Label_modem_problem_.setCaption(texts_.modemMessage[1]);
+
+    send(message + QChar(kCtrlZ) + QChar(kCr));
+    link_.pause(5000);
+    if (!screenShows("OK")) form_.Label_modem_problem_.setCaption(texts_.modemMessage[2]);
+
+    link_.pause(1000);
+    form_.Command_send_sms.setEnabled(true);
+    enableOpenFileUnlessRunning();
+}
+
+}  // namespace zat::loader

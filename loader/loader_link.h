@@ -1,0 +1,49 @@
+#pragma once
+
+#include "dialogs.h"
+#include "firmware_transfer.h"
+#include "link_primitives.h"
+#include "loader_form.h"
+#include "loader_texts.h"
+#include "receive_text.h"
+
+namespace zat::loader {
+
+// The loader's port, modem call and SMS handlers. Cable mode always runs at 57600 baud;
+// the modem gets no commands when the port opens; received bytes go unconverted into
+// `buffer` and the terminal box.
+class LoaderLink {
+  public:
+    // Error number of a phone number or SMS text that must not reach the modem.
+    static constexpr int kUnsafeModemText = 5;
+
+    LoaderLink(LoaderForm& form, const LoaderTexts& texts, LinkPrimitives& link, ReceiveText& rx,
+               FirmwareTransfer& transfer);
+
+    // Click of Check_csd_mode, after the box took its new state.
+    void clickCsdMode();
+    // First steps of every click of Cmd(0) and Cmd(1).
+    void beforeCmd();
+    // Cmd(0): applies the port parameters and opens the port; throws ZatError.
+    void openPort();
+    // Cmd_atd: "ATD", the number and a carriage return, paced, without pauses.
+    void dial();
+    // Cmd_ath: ends a running transfer, then the escape sequence and "ATH".
+    void hangUp();
+    // Command_send_sms: the text-mode SMS exchange; throws ZatError.
+    void sendSms();
+
+  private:
+    void onPortEvent(PortEvent e);
+    void send(const QString& text);
+    bool screenShows(const char* token) const;
+    void enableOpenFileUnlessRunning();
+
+    LoaderForm& form_;
+    const LoaderTexts& texts_;
+    LinkPrimitives& link_;
+    ReceiveText& rx_;
+    FirmwareTransfer& transfer_;
+};
+
+}  // namespace zat::loader

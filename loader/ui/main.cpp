@@ -1,0 +1,40 @@
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include "loader.h"
+#include "loader_window.h"
+#include "qt_event_pump.h"
+#include "qt_loader_dialogs.h"
+#include "qt_serial_port.h"
+
+// zat_loader: sends new firmware into a zat-u device in its loading mode.
+//   --screenshot FILE   (for the documentation) saves a picture of the window and ends.
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("zat_loader"));
+
+    QString screenshot;
+    const QStringList args = app.arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--screenshot"));
+    if (at >= 0 && at + 1 < args.size()) screenshot = args.at(at + 1);
+
+    zat::QtEventPump pump;
+    zat::QtSerialPort port;
+    zat::loader::QtLoaderDialogs dialogs;
+    zat::loader::Loader loader(port, pump, dialogs, QDir::currentPath());
+    zat::loader::LoaderWindow window(loader);
+    dialogs.setParent(&window);
+    loader.setOnExit([&window] { window.close(); });
+
+    loader.start();
+    window.show();
+
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(300, &window, [&] {
+            const bool saved = window.grab().save(screenshot);
+            QApplication::exit(saved ? 0 : 1);
+        });
+    }
+    return app.exec();
+}

@@ -1,0 +1,301 @@
+#include "firmware_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include "loader_fixture.h"
+#include "loading_device.h"
+
+using namespace zat;
+using namespace zat::test;
+using loader::FirmwareTransfer;
+
+namespace {
+
+constexpr int kBlock = FirmwareTransfer::kBlockBytes;
+
+// A firmware file: the four header bytes, then `dataBytes` bytes that differ from their
+// neighbours so that a lost, doubled or reordered byte shows.
+QByteArray firmware(unsigned char b0, unsigned char b2, int dataBytes) {
+    QByteArray f;
+    f += char(b0);
+    f += char(0x00);
+    f += char(b2);
+    f += char(0x00);
+    for (int i = 0; i < dataBytes; ++i) f += char((i * 7 + i / 256 + 3) & 0xFF);
+    return f;
+}
+
+// A header that gives 248 units: 31 blocks.
+QByteArray firmware248(int dataBytes) {
+    return firmware(0xF0, 0x01, dataBytes);
+}
+
+class TransferTest : public LoaderFixture {
+  protected:
+    // Opens the port, lets the device announce itself and clicks the transfer button.
+    const FirmwareTransfer::Report& transfer(const QByteArray& file) {
+        writeFile(QStringLiteral("fw.u"), file);
+        startAndOpenPort();
+        device.announceAfter(100);
+        dialogs.queueFile(path(QStringLiteral("fw.u")));
+        loader.clickOpenFile();
+        return loader.transfer().report();
+    }
+
+    void expectIdleButton() {
+        EXPECT_EQ(form().Command_open_file_.caption(), QStringLiteral("Открыть и отправить файл"));
+        EXPECT_TRUE(form().Command_open_file_.enabled());
+        EXPECT_FALSE(loader.transfer().running());
+    }
+
+    LoadingDevice device{clock, port, "UH"};
+};
+
+}  // namespace
+
+TEST(TransferArithmetic, UnitCountFromHeaderBytesZeroAndTwo) {
+    struct Case {
+        unsigned char b0, b2;
+        int units;
+    };
+    for (const Case& c :
+         {Case{0x10, 0xE8, 255}, Case{0xF0, 0x01, 248}, Case{0x00, 0x00, 7}, Case{0x09, 0x00, 16},
+          Case{0xF9, 0x00, 0}, Case{0xFF, 0xF9, 255}, Case{0x80, 0x80, 7}}) {
+        EXPECT_EQ(FirmwareTransfer::unitCount(c.b0, c.b2), c.units)
+            << int(c.b0) << " " << int(c.b2);
+    }
+}
+
+TEST(TransferArithmetic, ProgressTextRoundsHalvesUpAndWritesNoDigitsForZero) {
+    const QString p = QStringLiteral("Загружено: ");
+    struct Case {
+        int sent, count;
+        const char16_t* text;
+    };
+    for (const Case& c : {Case{8, 248, u"Загружено: 3 %"}, Case{1, 200, u"Загружено: 1 %"},
+                          Case{1, 201, u"Загружено:  %"}, Case{0, 248, u"Загружено:  %"},
+                          Case{124, 248, u"Загружено: 50 %"}, Case{248, 248, u"Загружено: 100 %"},
+                          Case{16, 16, u"Загружено: 100 %"}, Case{240, 247, u"Загружено: 97 %"}}) {
+        EXPECT_EQ(FirmwareTransfer::progressText(p, c.sent, c.count), QString::fromUtf16(c.text))
+            << c.sent << "/" << c.count;
+    }
+}
+
+TEST_F(TransferTest, ThirtyOneBlocksGoOutInFileOrderAndTheButtonShowsTheProgress) {
+    const QByteArray file = firmware248(31 * kBlock);
+    auto captions = recordCaptions(form().Command_open_file_);
+    const auto& r = transfer(file);
+
+    EXPECT_EQ(r.end, FirmwareTransfer::End::Done);
+    EXPECT_FALSE(r.variantUN);
+    EXPECT_EQ(r.unitCount, 248);
+    EXPECT_EQ(r.unitsSent, 248);
+    EXPECT_EQ(device.blockWrites(), 31);
+    // "u", the two header pairs and every block, byte for byte and nothing else.
+    EXPECT_EQ(port.writtenBytes(), QByteArray("u") + file);
+    // The header goes out one byte per write, each block in one write.
+    ASSERT_EQ(port.written().size(), 5u + 31u);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(port.written()[i].bytes.size(), 1);
+    for (size_t i = 5; i < port.written().size(); ++i)
+        EXPECT_EQ(port.written()[i].bytes.size(), kBlock);
+
+    // From the start of the window: idle, waiting, header accepted, then the progress.
+    ASSERT_GE(captions->size(), 6u);
+    EXPECT_EQ(captions->at(0), QStringLiteral("Открыть и отправить файл"));
+    EXPECT_EQ(captions->at(1), QStringLiteral("Ожидаю ответ ..."));
+    EXPECT_EQ(captions->at(2), QStringLiteral("Соединение установлено ..."));
+    EXPECT_EQ(captions->at(3), QStringLiteral("Загружено: 3 %"));
+    EXPECT_EQ(captions->at(4), QStringLiteral("Загружено: 6 %"));
+    EXPECT_EQ(captions->at(captions->size() - 2), QStringLiteral("Загружено: 100 %"));
+    EXPECT_EQ(captions->size(), 3u + 31u + 1u);
+    expectIdleButton();
+    EXPECT_TRUE(form().Label5.visible());
+    EXPECT_TRUE(form().Label6.visible());
+    EXPECT_EQ(form().Label_flash_error.caption(), QStringLiteral("0"));
+    EXPECT_EQ(form().Label_data_cable_error.caption(), QStringLiteral("0"));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(TransferTest, HandshakeFindsTheVariantAnywhereInTheReceivedText) {
+    device.setAnnounce(QByteArray("\x00zUNq", 5));
+    const auto& r = transfer(firmware(0x09, 0x08, 3 * kBlock));  // 16 + 8 units, UN: 16
+    EXPECT_TRUE(r.variantUN);
+    EXPECT_EQ(r.unitCount, 16);
+    EXPECT_EQ(device.blockWrites(), 2);
+}
+
+TEST_F(TransferTest, UnDeviceStopsAtTwoHundredFortyUnits) {
+    device.setAnnounce("UN");
+    const QByteArray file = firmware248(31 * kBlock);
+    const auto& r = transfer(file);
+    EXPECT_TRUE(r.variantUN);
+    EXPECT_EQ(r.unitCount, 240);
+    EXPECT_EQ(r.unitsSent, 240);
+    EXPECT_EQ(device.blockWrites(), 30);
+    EXPECT_EQ(port.writtenBytes(), QByteArray("u") + file.left(4 + 30 * kBlock));
+    expectIdleButton();
+}
+
+TEST_F(TransferTest, UnitLimitEndsTheTransferEvenWhenTheCountIsLarger) {
+    // 255 units never equal a multiple of 8: the limit of 248 ends it after 31 blocks.
+    const auto& r = transfer(firmware(0x10, 0xE8, 40 * kBlock));
+    EXPECT_EQ(r.unitCount, 255);
+    EXPECT_EQ(r.unitsSent, 248);
+    EXPECT_EQ(device.blockWrites(), 31);
+}
+
+TEST_F(TransferTest, UnitCountOfSixteenEndsAfterTwoBlocks) {
+    const QByteArray file = firmware(0x09, 0x00, 5 * kBlock);
+    const auto& r = transfer(file);
+    EXPECT_EQ(r.unitCount, 16);
+    EXPECT_EQ(device.blockWrites(), 2);
+    EXPECT_EQ(port.writtenBytes(), QByteArray("u") + file.left(4 + 2 * kBlock));
+    expectIdleButton();
+}
+
+TEST_F(TransferTest, FlashErrorsAreCountedAndTheNextBlockFollows) {
+    device.queueBlockReplies({"FA", "FA", "FA", "Ok"});
+    auto flash = recordCaptions(form().Label_flash_error);
+    const auto& r = transfer(firmware(0x09, 0x00, 2 * kBlock));
+
+    EXPECT_EQ(r.flashErrors, 3);
+    EXPECT_EQ(r.linkErrors, 0);
+    EXPECT_EQ(device.blockWrites(), 2);  // no block was sent twice
+    EXPECT_EQ(*flash, (std::vector<QString>{"0", "1", "2", "3"}));
+    EXPECT_EQ(form().Label_flash_error.caption(), QStringLiteral("3"));
+    expectIdleButton();
+}
+
+TEST_F(TransferTest, FlashErrorArrivingTogetherWithOkIsCountedAndTheBlockAccepted) {
+    device.queueBlockReplies({"FAOk"});
+    const auto& r = transfer(firmware(0x09, 0x00, 2 * kBlock));
+    EXPECT_EQ(r.flashErrors, 1);
+    EXPECT_EQ(device.blockWrites(), 2);
+    EXPECT_EQ(r.end, FirmwareTransfer::End::Done);
+}
+
+TEST_F(TransferTest, DamagedBlockIsSentAgainUnchanged) {
+    device.queueBlockReplies({"RE"});
+    const QByteArray file = firmware(0x09, 0x00, 2 * kBlock);
+    const auto& r = transfer(file);
+
+    EXPECT_EQ(r.linkErrors, 1);
+    EXPECT_EQ(form().Label_data_cable_error.caption(), QStringLiteral("1"));
+    ASSERT_EQ(port.written().size(), 5u + 3u);
+    const QByteArray first = file.mid(4, kBlock);
+    EXPECT_EQ(port.written()[5].bytes, first);
+    EXPECT_EQ(port.written()[6].bytes, first);
+    EXPECT_EQ(port.written()[7].bytes, file.mid(4 + kBlock, kBlock));
+    EXPECT_EQ(device.blocks().size(), 2);
+}
+
+TEST_F(TransferTest, ShortFilesEndAtTheirEndWithoutAPartialBlock) {
+    struct Case {
+        QByteArray file;
+        QByteArray wire;  // everything the loader writes
+    };
+    const QByteArray whole = firmware248(kBlock + 500);
+    const std::vector<Case> cases = {
+        {QByteArray(), "u"},
+        {QByteArray("\xF0", 1), "u"},
+        {QByteArray("\xF0\x00\x01", 3), QByteArray("u\xF0\x00", 3)},
+        {whole, QByteArray("u") + whole.left(4 + kBlock)},
+    };
+    for (const Case& c : cases) {
+        SimClock clock;
+        FakeSerialPort port(clock);
+        ScriptedDialogs dialogs;
+        loader::Loader loader(port, clock, dialogs, dir.path());
+        LoadingDevice device(clock, port, "UH");
+        writeFile(QStringLiteral("short.u"), c.file);
+        loader.start();
+        loader.clickCmd(0);
+        device.announceAfter(10);
+        dialogs.queueFile(path(QStringLiteral("short.u")));
+        loader.clickOpenFile();
+
+        EXPECT_EQ(port.writtenBytes(), c.wire) << c.file.size();
+        EXPECT_EQ(loader.transfer().report().end, FirmwareTransfer::End::Done);
+        EXPECT_TRUE(dialogs.messages().empty());
+        EXPECT_TRUE(loader.form().Command_open_file_.enabled());
+    }
+}
+
+TEST_F(TransferTest, OddLastByteIsDroppedAndTheBlockBeforeItSent) {
+    const QByteArray file = firmware248(kBlock + 1);
+    transfer(file);
+    EXPECT_EQ(port.writtenBytes(), QByteArray("u") + file.left(4 + kBlock));
+}
+
+TEST_F(TransferTest, FileDialogAsksForFirmwareFilesAndCancelEndsSilently) {
+    startAndOpenPort();
+    dialogs.queueFile(QString());
+    loader.clickOpenFile();
+
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const auto& req = dialogs.shown()[0].request;
+    EXPECT_EQ(req.filter, QStringLiteral(" Input Files (*.u)|*.u|"));
+    EXPECT_TRUE(req.proposedName.isEmpty());
+    EXPECT_TRUE(req.mustExist);
+    EXPECT_FALSE(req.save);
+    EXPECT_TRUE(port.written().empty());
+    expectIdleButton();
+}
+
+TEST_F(TransferTest, FileThatCannotBeOpenedEndsThroughTheErrorPath) {
+    startAndOpenPort();
+    device.announceAfter(10);
+    dialogs.queueFile(path(QStringLiteral("gone.u")));
+    loader.clickOpenFile();
+
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("gone.u")));
+    EXPECT_EQ(loader.transfer().report().end, FirmwareTransfer::End::Failed);
+    EXPECT_EQ(port.writtenBytes(), QByteArray("u"));  // the file opens after the handshake
+    expectIdleButton();
+}
+
+TEST_F(TransferTest, HeaderWithFewerUnitsThanAnUnDeviceKeepsIsRefused) {
+    device.setAnnounce("UN");
+    transfer(firmware(0x00, 0x00, 4 * kBlock));  // 7 units, minus 8
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(device.blockWrites(), 0);
+    expectIdleButton();
+}
+
+TEST_F(TransferTest, HeaderAnswerMustBeExactlyOk) {
+    writeFile(QStringLiteral("fw.u"), firmware248(kBlock));
+    startAndOpenPort();
+    port.setOnTransmit([this](const QByteArray& b) {
+        if (b == "u") port.feedLater(5, "Ok");
+        if (port.writtenBytes().size() == 3) port.feedLater(5, "Ok.");  // not exactly "Ok"
+    });
+    port.feedLater(10, "UH");
+    loader.transfer().setOptions({5000});
+    dialogs.queueFile(path(QStringLiteral("fw.u")));
+    loader.clickOpenFile();
+
+    EXPECT_EQ(port.writtenBytes().size(), 3);  // the second pair never went out
+    EXPECT_EQ(loader.transfer().report().end, FirmwareTransfer::End::Failed);
+    expectIdleButton();
+}
+
+TEST_F(TransferTest, SilentDeviceKeepsTheTransferWaitingWithoutATimeLimit) {
+    writeFile(QStringLiteral("fw.u"), firmware248(kBlock));
+    startAndOpenPort();
+    dialogs.queueFile(path(QStringLiteral("fw.u")));
+    // The wait blocks on the clock with nothing left to happen: the simulated clock
+    // reports a wait that could never end instead of hanging.
+    EXPECT_THROW(loader.clickOpenFile(), std::logic_error);
+}
+
+TEST_F(TransferTest, TimeLimitEndsAWaitForASilentDevice) {
+    loader.transfer().setOptions({3000});
+    device.goSilent();
+    transfer(firmware248(kBlock));
+    EXPECT_EQ(loader.transfer().report().end, FirmwareTransfer::End::Failed);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Устройство не отвечает"));
+    EXPECT_EQ(clock.nowMs(), 100 + 3000);  // "u" after the announcement, then 3 s of silence
+    expectIdleButton();
+}

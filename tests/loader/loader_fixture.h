@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "fake_serial_port.h"
+#include "loader.h"
+#include "scripted_dialogs.h"
+#include "sim_clock.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace zat::test {
+
+// A loader window without widgets on the simulated clock and the fake port, started in
+// a temporary working directory.
+class LoaderFixture : public ::testing::Test {
+  protected:
+    LoaderFixture() : loader(port, clock, dialogs, dir.path()) {}
+
+    loader::LoaderForm& form() { return loader.form(); }
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+
+    void writeFile(const QString& name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    void startAndOpenPort() {
+        loader.start();
+        loader.clickCmd(0);
+        ASSERT_TRUE(port.isOpen());
+    }
+
+    // Every caption the control showed from now on, in order.
+    std::shared_ptr<std::vector<QString>> recordCaptions(loader::Control& c) {
+        auto seen = std::make_shared<std::vector<QString>>();
+        c.addObserver([&c, seen] {
+            if (seen->empty() || seen->back() != c.caption()) seen->push_back(c.caption());
+        });
+        return seen;
+    }
+
+    QTemporaryDir dir;
+    SimClock clock;
+    FakeSerialPort port{clock};
+    ScriptedDialogs dialogs;
+    loader::Loader loader;
+};
+
+}  // namespace zat::test
