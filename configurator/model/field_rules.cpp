@@ -1,7 +1,5 @@
 #include "field_rules.h"
 
-#include <QLocale>
-
 #include "cp1251.h"
 #include "factory_values.h"
 #include "form.h"
@@ -94,11 +92,10 @@ QString slotTextStep(const QString& text, int maxLength) {
     return cutAtFirst(text, [](QChar c) { return isPrintable(c) && c != u','; }).left(maxLength);
 }
 
-QString tenthsText(int tenths) {
+QString tenthsText(int tenths, const QLocale& locale) {
     const QString sign = tenths < 0 ? QStringLiteral("-") : QString();
     const int a = tenths < 0 ? -tenths : tenths;
-    return sign + QString::number(a / 10) + QLocale::system().decimalPoint() +
-           QString::number(a % 10);
+    return sign + QString::number(a / 10) + locale.decimalPoint() + QString::number(a % 10);
 }
 
 int fieldValue(const QString& text) {

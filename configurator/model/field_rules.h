@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <functional>
 
@@ -49,9 +50,9 @@ inline constexpr int kPortMax = 246;  // 247-byte slot less its terminator
 inline constexpr int kTerminalMax = 120;  // Text_at longer than this ...
 inline constexpr int kTerminalKeep = 60;  // ... keeps its last 60 characters
 
-// Tenths as a decimal text with one decimal digit and the user's decimal separator:
-// 135 -> "13.5" (or "13,5").
-QString tenthsText(int tenths);
+// Tenths as a decimal text with one decimal digit and the locale's decimal separator
+// (the user's by default): 135 -> "13.5" (or "13,5").
+QString tenthsText(int tenths, const QLocale& locale = QLocale::system());
 
 // Decimal value of a field that holds digits (0 for anything else).
 int fieldValue(const QString& text);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "element_access.h"
+#include "qt_print.h"
 
 using namespace zat::model;
 
