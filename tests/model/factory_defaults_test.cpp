@@ -261,20 +261,12 @@ TEST(FactoryPreset, RunningItTwiceGivesTheSameWindow) {
     EXPECT_EQ(snapshot(f), once);
 }
 
-// Link elements and display grids that the preset leaves alone (the editor rules refresh
-// the last two).
-const std::set<QString> kNotConfiguration = {"cmbPort",
-                                             "txtComSet",
-                                             "Combo_com",
-                                             "Check_csd_mode",
-                                             "Text_zat_phone",
-                                             "Text_at",
-                                             "Combo_sms",
-                                             "Text_sms",
-                                             "MSFlexGrid_csd_input",
-                                             "MSFlexGrid_custom_out",
-                                             "MSFlexGrid_pins",
-                                             "MSFlexGrid_gprs_label"};
+// Link elements and display grids that the preset leaves alone.
+const std::set<QString> kNotConfiguration = {
+    "cmbPort", "txtComSet", "Combo_com", "Check_csd_mode",  "Text_zat_phone",
+    "Text_at", "Combo_sms", "Text_sms",  "MSFlexGrid_pins", "MSFlexGrid_gprs_label"};
+// Displays that the editor rules refresh from other elements (their own tests).
+const std::set<QString> kRefreshed = {"MSFlexGrid_csd_input", "MSFlexGrid_custom_out"};
 
 // The value of an element as one text (grids: all cells).
 QString valueOf(Element* e) {
@@ -343,6 +335,7 @@ TEST(FactoryPreset, ReplacesEveryConfigurationValueAndLeavesTheLink) {
     expectFactoryConfiguration(f);
     for (Element* e : f.reg.all()) {
         const QString name = e->fullName();
+        if (kRefreshed.count(name)) continue;
         if (kNotConfiguration.count(e->name()))
             EXPECT_EQ(valueOf(e), before[name]) << name.toStdString() << " is not the preset's";
         else

@@ -8,6 +8,7 @@
 
 #include "element_access.h"
 #include "qt_print.h"
+#include "zat_error.h"
 
 using namespace zat::model;
 
@@ -252,6 +253,82 @@ TEST(FormShape, FixedCaptionsAndInitialTexts) {
     EXPECT_NE(f.Picture_diod_plus.drawing(), f.Picture_rele_plus.drawing());
     EXPECT_TRUE(f.Picture_z1.drawing().isEmpty());
     EXPECT_TRUE(f.Picture_empty.drawing().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ElementAccessTest, ReadsAndWritesEveryPropertyThroughTheElements) {
+    Form f;
+    ElementAccess a(f);
+    // Writes run the rules.
+    a.set(QStringLiteral("Form1.Text_f_2.Text"), QStringLiteral("300"));
+    EXPECT_EQ(f.Text_f_2.text(), QStringLiteral("0"));
+    a.set(QStringLiteral("Form1.phone(4)"), QStringLiteral("Text"), QStringLiteral("+7(1)"));
+    EXPECT_EQ(f.MSFlexGrid_owners.cell(4, 1), QStringLiteral("+7"));
+
+    a.set(QStringLiteral("Check_gprs.Value"), 1);
+    EXPECT_EQ(a.get(QStringLiteral("Form1.Check_gprs.Value")).toInt(), 1);
+    a.set(QStringLiteral("Form1.Combo_out3.ListIndex"), 16);
+    EXPECT_EQ(f.Combo_out3.listIndex(), 16);
+    EXPECT_EQ(a.get(QStringLiteral("Form1.Combo_out3.Text")).toString(), f.Combo_out3.items()[16]);
+    EXPECT_EQ(a.get(QStringLiteral("Form1.Combo_mic.Text")).toString(),
+              QString());  // nothing chosen
+
+    a.set(QStringLiteral("Form1.Label_version.Caption"), QStringLiteral("2i0"));
+    EXPECT_EQ(f.Label_version.caption(), QStringLiteral("2i0"));
+    a.set(QStringLiteral("Form1.Caption"), QStringLiteral("Title"));
+    EXPECT_EQ(f.Caption, QStringLiteral("Title"));
+    a.set(QStringLiteral("Form1.Cmd(1).Enabled"), false);
+    EXPECT_FALSE(f.Cmd[1].enabled());
+    a.set(QStringLiteral("Form1.Combo_mic.Visible"), true);
+    EXPECT_TRUE(f.Combo_mic.visible());
+    a.set(QStringLiteral("Form1.Text_pin.ToolTipText"), QStringLiteral("tip"));
+    EXPECT_EQ(a.get(QStringLiteral("Text_pin.ToolTipText")).toString(), QStringLiteral("tip"));
+
+    a.setCell(QStringLiteral("Form1.MSFlexGrid_pins"), 2, 1, QStringLiteral("out 3"));
+    EXPECT_EQ(a.cell(QStringLiteral("MSFlexGrid_pins"), 2, 1), QStringLiteral("out 3"));
+    f.MSFlexGrid_z_o.setCurrent(2, 3);
+    a.set(QStringLiteral("MSFlexGrid_z_o.Text"), QStringLiteral("v"));
+    EXPECT_TRUE(f.MSFlexGrid_z_o.marked(2, 3));
+}
+
+TEST(ElementAccessTest, RefusesWhatTheWindowDoesNotHave) {
+    Form f;
+    ElementAccess a(f);
+    struct Bad {
+        const char* key;
+        QVariant value;
+        int error;
+    };
+    const Bad bad[] = {
+        {"Form1.Text_nothing.Text", "x", 424},   {"Form1.phone(10).Text", "x", 424},
+        {"Form1.Text_pin.Caption", "x", 438},    {"Form1.Label8.Value", 1, 438},
+        {"Form1.Check_gprs.ListIndex", 0, 438},  {"Form1.Combo_out1.Text", "x", 383},
+        {"Form1.Check_gprs.Value", 3, 380},      {"Form1.Combo_out1.ListIndex", 16, 380},
+        {"Form1.Combo_out1.ListIndex", -2, 380},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.key);
+        try {
+            a.set(QString::fromLatin1(b.key), b.value);
+            ADD_FAILURE() << "accepted";
+        } catch (const zat::ZatError& e) {
+            EXPECT_EQ(e.number(), b.error);
+        }
+    }
+    EXPECT_THROW(a.get(QStringLiteral("Form1.Text_pin.Value")), zat::ZatError);
+    EXPECT_THROW(a.cell(QStringLiteral("Form1.Text_pin"), 0, 0), zat::ZatError);
+    try {
+        a.cell(QStringLiteral("MSFlexGrid_pins"), 12, 0);
+        ADD_FAILURE() << "accepted";
+    } catch (const zat::ZatError& e) {
+        EXPECT_EQ(e.number(), 381);
+    }
+    // A key in other letter case names nothing.
+    EXPECT_EQ(a.find(QStringLiteral("form1.Text_pin")), nullptr);
+    EXPECT_EQ(a.find(QStringLiteral("Form1.text_pin")), nullptr);
 }
 
 }  // namespace
