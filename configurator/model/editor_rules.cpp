@@ -1,39 +1,44 @@
+#include <initializer_list>
+
 #include "form.h"
 
-// Grid click rules, output mode rules, check box and list rules, wiring redraw, tool tips
-// and the refresh routines. Filled by the editor rules; empty until then.
+// Rules of the check boxes and lists that enable, explain or fill other elements.
 
 namespace zat::model {
 
-void Form::MSFlexGrid_z_o_Click() {}
-void Form::MSFlexGrid_sms_command_Click() {}
-void Form::MSFlexGrid_active_unch_Click() {}
-void Form::MSFlexGrid_temperature_Click() {}
-void Form::MSFlexGrid_input_oxr_Click() {}
-void Form::MSFlexGrid_dtmf_oxr_Click() {}
-void Form::MSFlexGrid_sms_oxr_Click() {}
-void Form::MSFlexGrid_call_to_owner_Click() {}
-void Form::MSFlexGrid_sms_to_owner_Click() {}
-void Form::MSFlexGrid_inputs_properties_Click() {}
-void Form::MSFlexGrid_inputs_to_out_Click() {}
-void Form::MSFlexGrid_owner_call_Click() {}
-void Form::MSFlexGrid_csd_input_Click() {}
+void Form::Check_gprs_Click() {
+    // The GPRS page means something only while reporting over GPRS is on; values stay.
+    const bool on = Check_gprs.value() == 1;
+    for (Element* e : std::initializer_list<Element*>{
+             &Label53, &Text_gprs_period, &Check_alarm_gprs, &Check_gprs_balance, &Check_gprs_clock,
+             &Text_apn_sim1, &Text_port, &Text_ip, &Check_oxrana_gprs, &Check_on_line})
+        e->setEnabled(on);
+}
 
-void Form::Combo_out1_Click() {}
-void Form::Combo_out2_Click() {}
-void Form::Combo_out3_Click() {}
+void Form::Check_oxr_on_call_Click() {
+    Combo_oxr_on_long.setEnabled(Check_oxr_on_call.value() == 1);
+}
 
-void Form::Check_gprs_Click() {}
-void Form::Check_oxr_on_call_Click() {}
-void Form::Check_oxr_of_call_Click() {}
-void Form::Check_busy_on_Click() {}
-void Form::Check_full_circle_Click() {}
-void Form::Check_zero_Click(int) {}
-void Form::Combo_sms_Click() {}
+void Form::Check_oxr_of_call_Click() {
+    Combo_oxr_of_long.setEnabled(Check_oxr_of_call.value() == 1);
+}
 
-void Form::all_check() {}
-void Form::csd_input_grid() {}
-void Form::sxema() {}
-void Form::tips_on() {}
+// Each alarm-cycle switch explains itself by the state of the other.
+void Form::Check_busy_on_Click() {
+    tips_on();
+}
+
+void Form::Check_full_circle_Click() {
+    tips_on();
+}
+
+void Form::Check_zero_Click(int) {
+    sxema();
+}
+
+void Form::Combo_sms_Click() {
+    // The item starts with the command word and its code: "Xenzwi6f - прописать модем".
+    Text_sms.setText(Combo_sms.text().left(8));
+}
 
 }  // namespace zat::model
