@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace zat::files {
+
+// The GPRS configuration file: a five-line PHP script which, run by a web server, prints
+// "UI", the settings image as compact hex text and its two-digit checksum.
+//
+//   <?php
+//   //config for zat-u, Dodarezezir ver.2i0, 08.12.2026 20:28:49
+//   //SW<firmware version>
+//   echo "UI<2048 hex digits><checksum>";
+//   ?>
+//
+// Every line ends with CR LF; the text is Windows-1251 (in practice ASCII).
+
+inline const QString kConfiguratorVersion = QStringLiteral("2i0");
+
+// Date and time as the file's second line shows them: "08.12.2026 20:28:49". A fixed form,
+// so the proposed file name never picks up a path separator from a regional date format.
+QString fileDateTimeText(const QDateTime& when);
+
+// The name the save dialog proposes: the date and time without "." and ":", the blank as
+// "_" ("08122026_202849"). No extension is added.
+QString proposedGprsFileName(const QDateTime& when);
+
+// Sum of the image bytes modulo 256 as two upper-case hex digits ("00", "0A").
+QString imageChecksum(const QString& compactHex);
+
+// The firmware version as the third line may carry it: only printable ASCII, and nothing
+// that could end the PHP comment ("?>", a line break) or make the line look like the
+// image line ("UI"); each such character becomes "_".
+QString versionCommentText(const QString& version);
+
+// The whole file. ZatError 13 when sendEeprom is not an image (2048 hex digits): the
+// file would not be readable.
+QByteArray gprsFileBytes(const QString& sendEeprom, const QString& version, const QDateTime& when);
+
+// What the reader finds in a file: the version of the last "SW" line up to and including
+// the image line, and the text after the first "UI" of the first line holding "UI" (at
+// most 2048 characters). Lines after the image line are not looked at.
+struct GprsFileScan {
+    std::optional<QString> version;
+    std::optional<QString> imageDigits;
+};
+GprsFileScan scanGprsFile(const QString& text);
+
+// The image digits in the form a read from the device leaves in Receive_EEPROM:
+// "4C 4F 08 02 " and then each group of two characters followed by a blank, 1024 groups
+// (a group past the end of the digits is empty, so only its blank is added).
+QString receiveEepromText(const QString& imageDigits);
+
+}  // namespace zat::files
