@@ -14,10 +14,11 @@ void FirmwareFile::open(const QString& path) {
         throw ZatError(errnum::kFileNotFound, QStringLiteral("Файл не найден: ") + path);
     if (info.isDir() || !file_.open(QIODevice::ReadOnly))
         throw ZatError(errnum::kFileIo, QStringLiteral("Не удается открыть файл: ") + path);
+    size_ = file_.size();
 }
 
 qint64 FirmwareFile::remaining() const {
-    return file_.isOpen() ? file_.size() - file_.pos() : 0;
+    return file_.isOpen() ? size_ - file_.pos() : 0;
 }
 
 unsigned char FirmwareFile::readByte() {

@@ -22,6 +22,7 @@ class FirmwareFile {
 
   private:
     QFile file_;
+    qint64 size_ = 0;  // asking the file every time would cost a system call per byte
 };
 
 }  // namespace zat::loader

@@ -148,10 +148,11 @@ void LoaderWindow::draw(Control& c, QWidget* w) {
                 if (t->toPlainText() != c.text()) t->setPlainText(c.text());
                 // The whole text selected from its start: the cursor, and the view, at
                 // its end.
+                // (The box keeps line ends as one character, so it may hold fewer.)
                 QTextCursor cursor = t->textCursor();
                 cursor.setPosition(0);
-                cursor.setPosition(qMin(c.selectionLength(), int(c.text().size())),
-                                   QTextCursor::KeepAnchor);
+                const int shown = int(t->toPlainText().size());
+                cursor.setPosition(qMin(c.selectionLength(), shown), QTextCursor::KeepAnchor);
                 t->setTextCursor(cursor);
                 t->ensureCursorVisible();
             }
