@@ -369,3 +369,40 @@ TEST(FactoryPreset, LetsEventsRunWithTheGprsSwitchOnThenOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the editor rules in place: the states the preset's writes lead to.
+TEST(FactoryPreset, LeavesTheStatesItsWritesLeadTo) {
+    Form f;  // every GPRS element enabled, the switch off: only running its rule disables them
+    f.fl_m();
+    for (Element* e : std::initializer_list<Element*>{
+             &f.Label53, &f.Text_gprs_period, &f.Check_alarm_gprs, &f.Check_gprs_balance,
+             &f.Check_gprs_clock, &f.Text_apn_sim1, &f.Text_port, &f.Text_ip, &f.Check_oxrana_gprs,
+             &f.Check_on_line})
+        EXPECT_FALSE(e->enabled()) << e->fullName().toStdString();
+    EXPECT_FALSE(f.Text_Tds.enabled());
+    EXPECT_FALSE(f.MSFlexGrid_active_unch.visible());
+    for (int k = 1; k <= 3; ++k) EXPECT_FALSE(f.textPusleOut(k).enabled()) << k;
+    EXPECT_TRUE(f.Check_state_out1.enabled());
+    EXPECT_FALSE(f.Check_state_out2.enabled());
+    EXPECT_FALSE(f.Check_state_out3.enabled());
+    EXPECT_TRUE(f.Combo_oxr_on_long.enabled());   // arming notified by a call
+    EXPECT_FALSE(f.Combo_oxr_of_long.enabled());  // disarming not
+}
+
+// Names and short texts reach the CSD status grid as they are written.
+TEST(FieldRulesWithRefresh, NamesAndShortTextsRefreshTheCsdGrid) {
+    Form f;
+    f.fl_m();
+    f.Text_short3.setText(QStringLiteral("Back door"));
+    EXPECT_EQ(f.MSFlexGrid_csd_input.cell(3, 1), QStringLiteral("Back door"));
+    f.Text_short3.setText(QString(40, u'x'));  // reverted: the grid keeps the accepted text
+    EXPECT_EQ(f.MSFlexGrid_csd_input.cell(3, 1), QStringLiteral("Back door"));
+    f.Text_z[2].setText(QStringLiteral("Gate_1"));
+    EXPECT_EQ(f.MSFlexGrid_csd_input.cell(3, 0), QStringLiteral("Gate"));
+    f.Text_z[9].setText(QStringLiteral("Pump"));
+    EXPECT_EQ(f.MSFlexGrid_csd_input.cell(10, 0), QStringLiteral("Pump"));
+}
+
+}  // namespace
