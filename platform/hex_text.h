@@ -23,4 +23,19 @@ QString toCompactHex(const QByteArray& bytes);
 // Bytes of a compact hex text; nothing for an odd length or a non-hex character.
 std::optional<QByteArray> fromCompactHex(const QString& text);
 
+// One byte as two upper-case hex digits ("0A").
+inline QString compactHexByte(unsigned char b) {
+    constexpr char16_t digits[] = u"0123456789ABCDEF";
+    const QChar pair[2] = {QChar(digits[b >> 4]), QChar(digits[b & 0x0F])};
+    return QString(pair, 2);
+}
+
+// Sum of the byte values modulo 256: the checksum of the settings image on the line and
+// in the configuration file.
+inline quint8 byteSum(const QByteArray& bytes) {
+    unsigned sum = 0;
+    for (char c : bytes) sum += static_cast<unsigned char>(c);
+    return static_cast<quint8>(sum & 0xFF);
+}
+
 }  // namespace zat::hex_text

@@ -1,0 +1,205 @@
+#include "image_encoder.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "cp1251.h"
+#include "factory_values.h"
+#include "image_layout.h"
+#include "image_text.h"
+#include "zat_error.h"
+
+namespace zat::image {
+namespace {
+
+using model::TextField;
+
+[[noreturn]] void refuse(const QString& why) {
+    throw ZatError(errnum::kBadData, QStringLiteral("Образ настроек не собран: %1").arg(why));
+}
+
+// A whole number with an optional sign ("+80", "025"), when it lies in lo..hi.
+std::optional<int> parseNumber(const QString& text, int lo, int hi) {
+    qsizetype i = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
+        negative = text[0] == u'-';
+        i = 1;
+    }
+    if (i == text.size()) return std::nullopt;
+    int value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        // Saturate: any run of digits beyond the range is simply out of it.
+        value = std::min(value * 10 + (c - u'0'), 100000);
+    }
+    if (negative) value = -value;
+    if (value < lo || value > hi) return std::nullopt;
+    return value;
+}
+
+int numberOf(const TextField& field, int lo, int hi) {
+    const auto value = parseNumber(field.text(), lo, hi);
+    if (!value)
+        refuse(QStringLiteral("в поле %1 должно быть целое число от %2 до %3, а в нём \"%4\"")
+                   .arg(field.fullName())
+                   .arg(lo)
+                   .arg(hi)
+                   .arg(field.text()));
+    return *value;
+}
+
+// The bytes of a text for a slot: its single-byte characters up to the first byte that would
+// end it early on reading, and never more than the slot holds.
+QByteArray slotBytes(const QString& text, int capacity, QByteArrayView stops) {
+    QByteArray bytes = cp1251::encode(text);
+    const auto stop =
+        std::find_if(bytes.begin(), bytes.end(), [&](char b) { return stops.contains(b); });
+    bytes.truncate(std::min<qsizetype>(stop - bytes.begin(), capacity));
+    return bytes;
+}
+
+class Encoder {
+  public:
+    Encoder(model::Form& form, QByteArray& image) : form_(form), image_(image) {}
+
+    void run() {
+        for (const Field& f : imageLayout()) encode(f);
+    }
+
+  private:
+    void encode(const Field& f) {
+        switch (f.encoding) {
+            case Encoding::Bits:
+                return put(f, QByteArray(1, char(bitsOf(f))));
+            case Encoding::Number:
+                return numbers(f);
+            case Encoding::Temperature:
+                return put(f, QByteArray(1, char(numberOf(f.texts[0].of(form_), -128, 127) + 128)));
+            case Encoding::ListIndex:
+                return listByte(f);
+            case Encoding::CodePair:
+                return codePair(f);
+            case Encoding::Names:
+                return names(f);
+            case Encoding::AtFragment:
+                return put(
+                    f, f.prefix + slotBytes(text(f), f.capacity(), f.suffix.left(1)) + f.suffix);
+            case Encoding::DialRecord:
+                return dialRecord(f);
+            case Encoding::TextSlot: {
+                const QByteArray end(1, f.terminator);
+                return put(f, slotBytes(text(f), f.capacity(), end) + end);
+            }
+        }
+    }
+
+    const QString& text(const Field& f) { return f.texts[0].of(form_).text(); }
+
+    // Every write stays inside its field, so no field can spill into the next.
+    void put(const Field& f, const QByteArray& bytes) {
+        if (bytes.size() > f.size || f.end() > image_.size())
+            throw std::logic_error("image field written beyond its bytes");
+        std::copy(bytes.begin(), bytes.end(), image_.begin() + f.offset);
+    }
+
+    bool bit(const Bit& b) {
+        switch (b.kind) {
+            case Bit::Kind::Check:
+                return (form_.*b.check).value() == 1;
+            case Bit::Kind::Choice:
+                return (form_.*b.list).listIndex() == 1;
+            case Bit::Kind::Cell:
+                return (form_.*b.grid).marked(b.row, b.col);
+            case Bit::Kind::MicLow:
+                return (form_.*b.list).listIndex() == 0;
+            case Bit::Kind::MicHigh:
+                return (form_.*b.list).listIndex() == 2;
+            case Bit::Kind::Highlight:
+            case Bit::Kind::Unused:
+                break;
+        }
+        return false;
+    }
+
+    int bitsOf(const Field& f) {
+        int byte = 0;
+        for (int k = 0; k < 8; ++k)
+            if (bit(f.bits[std::size_t(k)])) byte |= 1 << k;
+        return byte;
+    }
+
+    // A run of number fields converts every text before it writes a byte.
+    void numbers(const Field& f) {
+        QByteArray bytes;
+        for (const TextRef& t : f.texts) bytes.append(char(numberOf(t.of(form_), 0, 255)));
+        put(f, bytes);
+    }
+
+    void listByte(const Field& f) {
+        const model::ListChoice& list = form_.*f.list;
+        const int value = list.listIndex() + f.listOffset;
+        if (value < 0 || value > 255)
+            refuse(QStringLiteral("в списке %1 ничего не выбрано").arg(list.fullName()));
+        put(f, QByteArray(1, char(value)));
+    }
+
+    // The device needs a two-character code: a shorter one becomes the factory code, in the
+    // window too.
+    void codePair(const Field& f) {
+        TextField& pin = f.texts[0].of(form_);
+        if (pin.text().size() < 2) pin.setText(model::factory::kPinCode);
+        QString code = pin.text().left(2);
+        if (code.size() < 2) code = model::factory::kPinCode;
+        put(f, cp1251::encode(code));
+    }
+
+    // Every name takes exactly four bytes; a shorter one is filled up with "x", in the window
+    // too.
+    void names(const Field& f) {
+        QByteArray bytes;
+        for (const TextRef& t : f.texts) {
+            TextField& name = t.of(form_);
+            const auto filled = [](QString s) {
+                return s.size() < 4 ? s.leftJustified(4, u'x') : s;
+            };
+            if (name.text().size() < 4) name.setText(filled(name.text()));
+            bytes += cp1251::encode(filled(name.text()).left(4));
+        }
+        put(f, bytes);
+    }
+
+    void dialRecord(const Field& f) {
+        const QByteArray number = slotBytes(text(f), f.capacity(), QByteArrayView("\r\0", 2));
+        if (number.isEmpty())
+            return put(f, f.dataCall ? QByteArrayLiteral("ftd\r,") : QByteArrayLiteral("ftd;\r,"));
+        put(f, QByteArrayLiteral("ATD") + number +
+                   (f.dataCall ? QByteArrayLiteral(",") : QByteArrayLiteral(";,")));
+    }
+
+    model::Form& form_;
+    QByteArray& image_;
+};
+
+}  // namespace
+
+QByteArray encodeImage(model::Form& form) {
+    QByteArray image(kImageSize, '\0');
+    Encoder(form, image).run();
+    return image;
+}
+
+void fill_send_eeprom(model::Form& form) {
+    QByteArray image(kImageSize, '\0');
+    try {
+        Encoder(form, image).run();
+    } catch (...) {
+        form.SEND_EEPROM = compactText(image);
+        throw;
+    }
+    form.SEND_EEPROM = compactText(image);
+}
+
+}  // namespace zat::image

@@ -1,0 +1,320 @@
+#include "image_layout.h"
+
+#include <QStringList>
+
+namespace zat::image {
+
+using model::CheckBox;
+using model::Grid;
+using model::ListChoice;
+using model::TextField;
+
+model::TextField& TextRef::of(Form& form) const {
+    switch (array) {
+        case Array::Phone:
+            return form.phone[std::size_t(index)];
+        case Array::Name:
+            return form.Text_z[std::size_t(index)];
+        case Array::None:
+            break;
+    }
+    return form.*field;
+}
+
+int Field::capacity() const {
+    switch (encoding) {
+        case Encoding::AtFragment:
+            return size - int(prefix.size()) - int(suffix.size());
+        case Encoding::DialRecord:
+            return size - 3 - (dataCall ? 1 : 2);  // "ATD" and the separator
+        case Encoding::TextSlot:
+            return size - 1;  // the terminator
+        default:
+            return size;
+    }
+}
+
+QString Field::describe(Form& form) const {
+    QStringList names;
+    for (const TextRef& t : texts) names << t.of(form).fullName();
+    if (list) names << (form.*list).fullName();
+    const QString where = size == 1 ? QStringLiteral("байт %1").arg(offset)
+                                    : QStringLiteral("байты %1-%2").arg(offset).arg(end() - 1);
+    return names.isEmpty() ? where : QStringLiteral("%1 (%2)").arg(where, names.join(u", "));
+}
+
+namespace {
+
+// ---- Bits ---------------------------------------------------------------------------------
+
+Bit unused() {
+    return {};
+}
+Bit check(CheckBox Form::*c) {
+    return {Bit::Kind::Check, c, nullptr, nullptr, 0, 0};
+}
+Bit choice(ListChoice Form::*l) {
+    return {Bit::Kind::Choice, nullptr, l, nullptr, 0, 0};
+}
+Bit cell(Grid Form::*g, int row, int col) {
+    return {Bit::Kind::Cell, nullptr, nullptr, g, row, col};
+}
+Bit micLow() {
+    return {Bit::Kind::MicLow, nullptr, &Form::Combo_mic, nullptr, 0, 0};
+}
+Bit micHigh() {
+    return {Bit::Kind::MicHigh, nullptr, &Form::Combo_mic, nullptr, 0, 0};
+}
+Bit highlight() {
+    return {Bit::Kind::Highlight};
+}
+
+class Builder {
+  public:
+    std::vector<Field> fields;
+
+    void bits(int offset, std::array<Bit, 8> b) {
+        Field f;
+        f.offset = offset;
+        f.encoding = Encoding::Bits;
+        f.bits = b;
+        fields.push_back(std::move(f));
+    }
+    // Eight cells of one grid column, rows 1 to 8: row r is bit r-1.
+    void column(int offset, Grid Form::*g, int col) {
+        std::array<Bit, 8> b;
+        for (int r = 1; r <= 8; ++r) b[std::size_t(r - 1)] = cell(g, r, col);
+        bits(offset, b);
+    }
+    // Eight cells of one grid row from `firstCol`: column firstCol + k is bit k.
+    void row(int offset, Grid Form::*g, int row, int firstCol) {
+        std::array<Bit, 8> b;
+        for (int k = 0; k < 8; ++k) b[std::size_t(k)] = cell(g, row, firstCol + k);
+        bits(offset, b);
+    }
+    void numbers(int offset, std::vector<TextRef> texts) {
+        Field f;
+        f.offset = offset;
+        f.size = int(texts.size());
+        f.encoding = Encoding::Number;
+        f.texts = std::move(texts);
+        fields.push_back(std::move(f));
+    }
+    void number(int offset, TextField Form::*t) { numbers(offset, {member(t)}); }
+    void temperature(int offset, TextField Form::*t) {
+        Field f;
+        f.offset = offset;
+        f.encoding = Encoding::Temperature;
+        f.texts = {member(t)};
+        fields.push_back(std::move(f));
+    }
+    void list(int offset, ListChoice Form::*l, int listOffset, OutOfList out) {
+        Field f;
+        f.offset = offset;
+        f.encoding = Encoding::ListIndex;
+        f.list = l;
+        f.listOffset = listOffset;
+        f.outOfList = out;
+        fields.push_back(std::move(f));
+    }
+    void atFragment(int offset, int size, TextField Form::*t, QByteArray prefix,
+                    QByteArray suffix) {
+        Field f;
+        f.offset = offset;
+        f.size = size;
+        f.encoding = Encoding::AtFragment;
+        f.texts = {member(t)};
+        f.prefix = std::move(prefix);
+        f.suffix = std::move(suffix);
+        fields.push_back(std::move(f));
+    }
+    void textSlot(int offset, int size, TextRef t, char terminator) {
+        Field f;
+        f.offset = offset;
+        f.size = size;
+        f.encoding = Encoding::TextSlot;
+        f.texts = {t};
+        f.terminator = terminator;
+        fields.push_back(std::move(f));
+    }
+
+    static TextRef member(TextField Form::*t) { return {t, TextRef::Array::None, -1}; }
+    static TextRef phone(int i) { return {nullptr, TextRef::Array::Phone, i}; }
+    static TextRef name(int i) { return {nullptr, TextRef::Array::Name, i}; }
+};
+
+std::vector<Field> buildLayout() {
+    using F = Form;
+    Builder b;
+    auto props = &F::MSFlexGrid_inputs_properties;
+
+    // Bytes 0 to 10: the inputs' main switches and the general flags.
+    b.column(0, props, 0);
+    b.bits(1, {unused(), check(&F::Check_tone_on), unused(), unused(), check(&F::Check_busy_on),
+               check(&F::Check_clock_off), check(&F::Check_start_sms), check(&F::Check_bez_call)});
+    b.bits(2, {check(&F::Check_state_out1), check(&F::Check_state_out2),
+               check(&F::Check_state_out3), unused(), unused(), unused(), unused(), unused()});
+    b.bits(3, {choice(&F::Check_zero1), choice(&F::Check_zero2), choice(&F::Check_zero3),
+               choice(&F::Check_zero4), choice(&F::Check_zero5), choice(&F::Check_zero6),
+               choice(&F::Check_zero7), choice(&F::Check_zero8)});
+    b.column(4, props, 2);
+    b.column(5, props, 1);
+    b.bits(6, {check(&F::Check_full_circle), check(&F::Check_invert_out1),
+               check(&F::Check_oxr_on_call), choice(&F::Combo_oxr_on_long),
+               check(&F::Check_oxr_on_sms), check(&F::Check_oxr_of_call),
+               choice(&F::Combo_oxr_of_long), check(&F::Check_oxr_of_sms)});
+    b.bits(7, {highlight(), check(&F::Check_invert_out2), check(&F::Check_csd_in),
+               check(&F::Check_beep_bez_gsm), unused(), check(&F::Check_invert_out3),
+               check(&F::Check_only_al_beep), check(&F::Check_alarm_gprs)});
+    b.bits(8, {check(&F::Check_sms1), check(&F::Check_sms2), check(&F::Check_sms3),
+               check(&F::Check_sms4), check(&F::Check_sms5), check(&F::Check_sms6),
+               check(&F::Check_sms7), check(&F::Check_sms8)});
+    b.bits(9, {check(&F::Check_ring1), check(&F::Check_ring2), check(&F::Check_ring3),
+               check(&F::Check_ring4), check(&F::Check_ring5), check(&F::Check_ring6),
+               check(&F::Check_ring7), check(&F::Check_ring8)});
+    b.bits(10, {choice(&F::Combo_sms1), choice(&F::Combo_sms2), choice(&F::Combo_sms3),
+                choice(&F::Combo_sms4), choice(&F::Combo_sms5), choice(&F::Combo_sms6),
+                choice(&F::Combo_sms7), choice(&F::Combo_sms8)});
+
+    // Bytes 11 to 18: the inputs reported to owner r, in byte 10 + r.
+    for (int r = 1; r <= 8; ++r) b.row(10 + r, &F::MSFlexGrid_z_o, r, 0);
+
+    // Bytes 19 to 26: input filters.
+    b.numbers(19, {Builder::member(&F::Text_f_1), Builder::member(&F::Text_f_2),
+                   Builder::member(&F::Text_f_3), Builder::member(&F::Text_f_4),
+                   Builder::member(&F::Text_f_5), Builder::member(&F::Text_f_6),
+                   Builder::member(&F::Text_f_7), Builder::member(&F::Text_f_8)});
+
+    // Bytes 27 to 35: further input properties, one grid column each.
+    int offset = 27;
+    for (int col : {7, 10, 6, 9, 8, 3, 4, 5, 11}) b.column(offset++, props, col);
+
+    // Bytes 36 to 56: the conference number and the balance request as AT-command pieces.
+    b.atFragment(36, 10, &F::Text_charge1, QByteArrayLiteral("ATD"), QByteArrayLiteral(";\r,"));
+    b.atFragment(46, 11, &F::Text_charge2, QByteArray(), QByteArrayLiteral("\"\r,"));
+
+    // Bytes 57 to 227: dial records of owners 1 to 8, then of the data owner.
+    for (int k = 0; k <= 8; ++k) {
+        Field f;
+        f.offset = kDialRecordsOffset + kDialRecordSize * k;
+        f.size = kDialRecordSize;
+        f.encoding = Encoding::DialRecord;
+        f.texts = {Builder::phone(k == 8 ? 0 : k + 1)};
+        f.dataCall = k == 8;
+        b.fields.push_back(std::move(f));
+    }
+
+    // Bytes 249, 250: the SMS command code.
+    {
+        Field f;
+        f.offset = 249;
+        f.size = 2;
+        f.encoding = Encoding::CodePair;
+        f.texts = {Builder::member(&F::Text_pin)};
+        b.fields.push_back(std::move(f));
+    }
+
+    // Bytes 257 to 271: periods, delays, thresholds and their flags.
+    b.number(257, &F::Text_status_timeout);
+    b.number(258, &F::Text_gprs_period);
+    b.number(259, &F::Text_Len_Oxrana_delay);
+    b.number(260, &F::Text_Len_alarm_delay);
+    b.number(261, &F::Text_lev_z6);
+    b.number(262, &F::Text_lev_12v);
+    b.number(263, &F::Text_len_beep);
+    b.number(264, &F::Text_balance);
+    b.column(265, props, 12);
+    b.number(266, &F::Text_lev_low_batt);
+    b.bits(267, {cell(&F::MSFlexGrid_temperature, 2, 9), cell(&F::MSFlexGrid_temperature, 1, 9),
+                 check(&F::Check_oxrana_gprs), micLow(), micHigh(), choice(&F::Combo_del_oxrana),
+                 check(&F::Check_beep_auto_off), choice(&F::Combo_del_alarm)});
+    b.column(268, props, 13);
+    b.row(269, &F::MSFlexGrid_temperature, 1, 1);
+    b.row(270, &F::MSFlexGrid_temperature, 2, 1);
+    b.list(271, &F::Combo_short_beep, 1, OutOfList::Keep);
+
+    // Bytes 272 to 315: names of inputs 1 to 8 and outputs 1 to 3.
+    {
+        Field f;
+        f.offset = 272;
+        f.size = 44;
+        f.encoding = Encoding::Names;
+        for (int i = 0; i <= 10; ++i) f.texts.push_back(Builder::name(i));
+        b.fields.push_back(std::move(f));
+    }
+
+    // Bytes 320 to 341: what owners' calls do and whom arming reaches.
+    for (int c = 0; c <= 3; ++c) b.column(320 + c, &F::MSFlexGrid_owner_call, c);
+    for (int r = 1; r <= 8; ++r) b.row(323 + r, &F::MSFlexGrid_call_to_owner, r, 0);
+    for (int r = 1; r <= 8; ++r) b.row(331 + r, &F::MSFlexGrid_sms_to_owner, r, 0);
+    for (int r = 1; r <= 2; ++r) b.row(339 + r, &F::MSFlexGrid_input_oxr, r, 1);
+
+    // Bytes 342 to 350: outputs. The modes come before the inputs they react to.
+    b.list(342, &F::Combo_out1, 0, OutOfList::Refuse);
+    b.list(343, &F::Combo_out2, 0, OutOfList::Refuse);
+    b.list(344, &F::Combo_out3, 0, OutOfList::Refuse);
+    b.number(345, &F::Text_pusle_out1);
+    b.number(346, &F::Text_pusle_out2);
+    b.number(347, &F::Text_pusle_out3);
+    for (int r = 1; r <= 3; ++r) b.row(347 + r, &F::MSFlexGrid_inputs_to_out, r, 0);
+    for (int r = 1; r <= 2; ++r) b.row(350 + r, &F::MSFlexGrid_dtmf_oxr, r, 1);
+    for (int r = 1; r <= 2; ++r) b.row(352 + r, &F::MSFlexGrid_sms_oxr, r, 1);
+
+    // Byte 355: owners whose SMS commands count; rows 0 to 7 of the one column.
+    {
+        std::array<Bit, 8> bits;
+        for (int r = 0; r < 8; ++r) bits[std::size_t(r)] = cell(&F::MSFlexGrid_sms_command, r, 0);
+        b.bits(355, bits);
+    }
+
+    // Bytes 356 to 362: temperatures.
+    b.temperature(356, &F::Text_Tmin);
+    b.temperature(357, &F::Text_Tmax);
+    b.number(358, &F::Text_Tfiltr);
+    b.temperature(359, &F::Text_DS_Tmin);
+    b.temperature(360, &F::Text_DS_Tmax);
+    b.number(361, &F::Text_DS_Tfiltr);
+    b.temperature(362, &F::Text_Tds);
+
+    // Bytes 363 to 370: web server, stealth hours, voice-connection owners, automatic arming.
+    b.bits(363,
+           {check(&F::Check_gprs_clock), check(&F::Check_gprs_balance), check(&F::Check_on_line),
+            check(&F::Check_gprs), unused(), unused(), unused(), unused()});
+    b.number(364, &F::Text_power_save);
+    {
+        std::array<Bit, 8> bits;
+        for (int r = 0; r < 8; ++r) bits[std::size_t(r)] = cell(&F::MSFlexGrid_active_unch, r, 0);
+        b.bits(365, bits);
+    }
+    b.list(366, &F::Combo_auto_oxrana_on, 0, OutOfList::FirstItem);
+    b.list(370, &F::Combo_auto_oxrana_off, 0, OutOfList::FirstItem);
+
+    // Bytes 384 to 1023: texts.
+    b.textSlot(384, 32, Builder::member(&F::Text_topic), '\0');
+    b.textSlot(416, 32, Builder::member(&F::Text_email), '\0');
+    b.textSlot(448, 32, Builder::member(&F::Text_apn_sim1), ',');
+    b.textSlot(480, 25, Builder::member(&F::Text_ip), ',');
+    b.textSlot(505, 247, Builder::member(&F::Text_port), ',');
+    b.textSlot(752, 16, Builder::phone(9), ';');
+    TextField Form::*shorts[] = {&F::Text_short1, &F::Text_short2, &F::Text_short3,
+                                 &F::Text_short4, &F::Text_short5, &F::Text_short6,
+                                 &F::Text_short7, &F::Text_short8};
+    for (int n = 0; n < 8; ++n) b.textSlot(768 + 32 * n, 32, Builder::member(shorts[n]), '\0');
+
+    return b.fields;
+}
+
+}  // namespace
+
+const std::vector<Field>& imageLayout() {
+    static const std::vector<Field> layout = buildLayout();
+    return layout;
+}
+
+const std::vector<ByteRange>& reservedRanges() {
+    static const std::vector<ByteRange> ranges = {
+        {228, 248}, {251, 256}, {316, 319}, {367, 369}, {371, 383}};
+    return ranges;
+}
+
+}  // namespace zat::image
