@@ -160,10 +160,14 @@ void LoaderWindow::draw(Control& c, QWidget* w) {
         case Control::Kind::Picture: {
             auto* l = static_cast<QLabel*>(w);
             const QPixmap pix(c.pictureFile());
-            l->setFixedSize(pixels(c.widthTwips(), w), pixels(c.heightTwips(), w));
-            // A missing or unreadable picture leaves the place empty.
-            l->setPixmap(pix);
-            if (pix.isNull()) l->clear();
+            // Without a readable picture the window simply has none.
+            if (pix.isNull()) {
+                l->clear();
+                l->setFixedSize(0, 0);
+            } else {
+                l->setPixmap(pix);
+                l->setFixedSize(pixels(c.widthTwips(), w), pixels(c.heightTwips(), w));
+            }
             break;
         }
     }
@@ -194,15 +198,17 @@ void LoaderWindow::build() {
     ml->setColumnStretch(1, 1);
 
     auto* load = box();
-    auto* ll = new QGridLayout(load);
+    auto* ll = new QHBoxLayout(load);
     QWidget* openFile = make(f.Command_open_file_);
-    openFile->setMinimumHeight(40);
-    ll->addWidget(openFile, 0, 0, 1, 2);
-    ll->addWidget(make(f.Label5), 1, 0);
-    ll->addWidget(make(f.Label_flash_error), 1, 1);
-    ll->addWidget(make(f.Label6), 2, 0);
-    ll->addWidget(make(f.Label_data_cable_error), 2, 1);
-    ll->setColumnStretch(1, 1);
+    openFile->setMinimumSize(260, 44);
+    ll->addWidget(openFile, 1);
+    auto* counters = new QGridLayout;
+    counters->addWidget(make(f.Label5), 0, 0);
+    counters->addWidget(make(f.Label_flash_error), 0, 1);
+    counters->addWidget(make(f.Label6), 1, 0);
+    counters->addWidget(make(f.Label_data_cable_error), 1, 1);
+    counters->setColumnMinimumWidth(1, 40);
+    ll->addLayout(counters);
 
     auto* top = new QHBoxLayout;
     top->addWidget(make(f.Image1), 0, Qt::AlignTop);
