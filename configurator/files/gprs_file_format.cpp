@@ -87,14 +87,4 @@ GprsFileScan scanGprsFile(const QString& text) {
     return scan;
 }
 
-QString receiveEepromText(const QString& imageDigits) {
-    QString out = QStringLiteral("4C 4F 08 02 ");
-    out.reserve(12 + 3 * kImageBytes);
-    for (int n = 0; n < kImageBytes; ++n) {
-        out += imageDigits.mid(2 * n, 2);
-        out += u' ';
-    }
-    return out;
-}
-
 }  // namespace zat::files

@@ -49,9 +49,4 @@ struct GprsFileScan {
 };
 GprsFileScan scanGprsFile(const QString& text);
 
-// The image digits in the form a read from the device leaves in Receive_EEPROM:
-// "4C 4F 08 02 " and then each group of two characters followed by a blank, 1024 groups
-// (a group past the end of the digits is empty, so only its blank is added).
-QString receiveEepromText(const QString& imageDigits);
-
 }  // namespace zat::files

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace zat {
+class Dialogs;
+}
+
+namespace zat::model {
+class Form;
+}
+
+namespace zat::files {
+
+// Where the save takes the date and time for the file's second line and the proposed name
+// (the window passes its event pump's localNow, tests a fixed time).
+using LocalClock = std::function<QDateTime()>;
+
+// "Сохранить файл" (and the exit's "save before leaving"): builds SEND_EEPROM with the
+// image encoder and writes it with save_file_php. Traps every failure: a box with the
+// description, nothing written. work_with_file is set for the whole operation and cleared
+// on every way out.
+void Command_save_gprs_Click(model::Form& form, Dialogs& dialogs, const LocalClock& now);
+
+// Asks for a file name (the proposed one is the date and time) and writes SEND_EEPROM and
+// Label_version into it. Throws ZatError; a cancelled dialog is an error too.
+void save_file_php(model::Form& form, Dialogs& dialogs, const LocalClock& now);
+
+// "Открыть файл": asks for a file, reads it with readGprsFile. Traps every failure like
+// the save; a cancelled dialog reads nothing.
+void Command_load_php_Click(model::Form& form, Dialogs& dialogs);
+
+// Writes the file at path from SEND_EEPROM and Label_version, replacing any file there
+// in one step. ZatError on failure (the file is then left as it was).
+void writeGprsFile(model::Form& form, const QString& path, const QDateTime& when);
+
+// Reads the file at path into the window: Text_file_name shows the path; every "SW" line
+// up to the image line sets Label_version; the image line rebuilds Receive_EEPROM, which
+// the image decoder puts into the settings, and the grids and the wiring diagram are
+// brought into line. A file without an image line changes no setting. ZatError when the
+// file cannot be read or its image is refused (then no setting changes either).
+void readGprsFile(model::Form& form, const QString& path);
+
+// Connects "Сохранить файл" and "Открыть файл" to the operations above.
+void wireGprsFileButtons(model::Form& form, Dialogs& dialogs, LocalClock now);
+
+}  // namespace zat::files
