@@ -36,6 +36,7 @@ constexpr Entry kRefreshed[] = {
     {u"Check_beep_auto_off", Source::Fixed,
      u"Сирена отключается, когда Хозяин или оператор поднимает трубку при тревожном "
      u"звонке, а также при \"отбое\", если на него реагируем"},
+    // Caption of column 13.
     {u"Label36", Source::Fixed,
      u"Тихий (без Сирены) ПЕРВЫЙ тревожный цикл оповещения при нарушенном входе во "
      u"время постановки на охрану любым способом"},
@@ -47,6 +48,7 @@ constexpr Entry kRefreshed[] = {
     {u"Text_lev_low_batt", Source::Fixed,
      u"Порог напряжения питания для разового SMS-оповещения на Хозяина-1 о разряде "
      u"аккумулятора, диапазон от 0 до 255, цена единицы 0.1В"},
+    // Caption of column 12.
     {u"Label4", Source::Fixed,
      u"ТОЛЬКО ОДИН ЦИКЛ ОПОВЕЩЕНИЯ!!! Сброс при постановке/снятии охраны"},
     {u"Text_pin", Source::Fixed, u"ДВА СИМВОЛА!!!"},
@@ -90,6 +92,7 @@ constexpr Entry kRefreshed[] = {
     {u"Label6", Source::Fixed,
      u"Условие срабатывания входа (для входа постановки/снятия - условие постановки на "
      u"охрану): убрать \"минус\" или подать \"минус\""},
+    // Caption of column 0 of the input properties.
     {u"Label11", Source::Fixed, u"Включить мониторинг входа - ГЛАВНЫЙ ВКЛЮЧАТЕЛЬ ВХОДА"},
     // Caption of column 1 of the input properties.
     {u"Label12", Source::Fixed,
@@ -121,6 +124,7 @@ constexpr Entry kRefreshed[] = {
     {u"Label31", Source::Fixed,
      u"\"ВХОД ПОСТАНОВКИ/СНЯТИЯ ОХРАНЫ\" - изменение его состояния ставит на охрану "
      u"или снимает с охраны, такой вход может быть только один"},
+    // Caption of column 11.
     {u"Label34", Source::Fixed,
      u"Мониторинг входа при  постановке на охрану по \"ВХОД ПОСТАНОВКИ/СНЯТИЯ ОХРАНЫ\" "
      u"- при нарушенной отмеченного входа в охрану не становится!!!"},
@@ -163,6 +167,7 @@ constexpr Entry kRefreshed[] = {
     {u"Label18", Source::Fixed,
      u"Выполнять SMS-команды только от помеченных Хозяев, если никто не отмечен, то ОТ "
      u"ЛЮБОГО ТЕЛЕФОННОГО НОМЕРА"},
+    // Caption of the alarm call switches Check_ring1..8.
     {u"Label42", Source::Fixed, u"Включить оповещение Хозяину звонком о сработавшем входе"},
     // Caption of the alarm SMS switches Check_sms1..8.
     {u"Label52", Source::Fixed, u"Включить оповещение Хозяину SMS о сработавшем входе"},
