@@ -75,18 +75,19 @@ void writeGprsFile(Form& form, const QString& path, const QDateTime& when) {
     replaceFile(path, gprsFileBytes(form.SEND_EEPROM, form.Label_version.caption(), when));
 }
 
-void readGprsFile(Form& form, const QString& path) {
+bool readGprsFile(Form& form, const QString& path) {
     form.Text_file_name.setText(path);
     form.f_r_name = path;
     const GprsFileScan scan = scanGprsFile(cp1251::decode(readWholeFile(path)));
     if (scan.version) form.Label_version.setCaption(*scan.version);
-    if (!scan.imageDigits) return;  // nothing to decode, and nothing to say about it
+    if (!scan.imageDigits) return false;  // nothing to decode, and nothing to say about it
 
     form.Receive_EEPROM = image::spacedTextFromCompact(*scan.imageDigits);
     image::plot_eeprom(form);
     form.all_check();
     form.csd_input_grid();
     form.sxema();
+    return true;
 }
 
 void wireGprsFileButtons(Form& form, Dialogs& dialogs, LocalClock now) {

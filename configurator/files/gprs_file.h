@@ -39,9 +39,10 @@ void writeGprsFile(model::Form& form, const QString& path, const QDateTime& when
 // Reads the file at path into the window: Text_file_name shows the path; every "SW" line
 // up to the image line sets Label_version; the image line rebuilds Receive_EEPROM, which
 // the image decoder puts into the settings, and the grids and the wiring diagram are
-// brought into line. A file without an image line changes no setting. ZatError when the
-// file cannot be read or its image is refused (then no setting changes either).
-void readGprsFile(model::Form& form, const QString& path);
+// brought into line. A file without an image line changes no setting (false is returned).
+// ZatError when the file cannot be read or its image is refused (then no setting changes
+// either).
+bool readGprsFile(model::Form& form, const QString& path);
 
 // Connects "Сохранить файл" and "Открыть файл" to the operations above.
 void wireGprsFileButtons(model::Form& form, Dialogs& dialogs, LocalClock now);

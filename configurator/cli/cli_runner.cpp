@@ -1,0 +1,92 @@
+#include <cstdio>
+
+#include "cli_command.h"
+#include "zat_error.h"
+
+namespace zat::cli {
+namespace {
+
+QString usage(const std::vector<Command>& commands) {
+    QString text = QStringLiteral(
+        "Usage: zatcfg COMMAND [ARGUMENTS]\n"
+        "Works on the configurator's GPRS configuration files (*.php) without a window.\n"
+        "Files are read and written exactly as the configurator's \"Открыть файл\" and\n"
+        "\"Сохранить файл\" do, and every edit runs the same rules as in the window.\n\n"
+        "Commands:\n");
+    for (const Command& c : commands) {
+        text += QStringLiteral("  zatcfg %1\n").arg(c.synopsis);
+        for (const QString& line : c.help.split(u'\n'))
+            text += QStringLiteral("      %1\n").arg(line);
+    }
+    text += QStringLiteral(
+        "\nExit status: 0 success; 1 diff found differences; 2 failure (one line on stderr).\n");
+    return text;
+}
+
+void writeError(const QString& message) {
+    QString line = message;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("; ")).replace(u'\n', QStringLiteral("; "));
+    const QByteArray bytes = (QStringLiteral("zatcfg: ") + line + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+}
+
+bool isHelp(const QString& arg) {
+    return arg == QStringLiteral("--help") || arg == QStringLiteral("-h") ||
+           arg == QStringLiteral("help");
+}
+
+}  // namespace
+
+void writeOut(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void writeOut(const QString& text) {
+    writeOut(text.toUtf8());
+}
+
+QString takeOutputOption(QStringList& args) {
+    QString output;
+    for (qsizetype i = 0; i < args.size();) {
+        if (args[i] != QStringLiteral("-o") && args[i] != QStringLiteral("--output")) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            throw UsageError(QStringLiteral("%1 needs a file name").arg(args[i]));
+        if (!output.isEmpty())
+            throw UsageError(QStringLiteral("only one output file may be given"));
+        output = args[i + 1];
+        args.remove(i, 2);
+    }
+    return output;
+}
+
+int runCommandLine(const QStringList& args, const std::vector<Command>& commands) {
+    if (args.isEmpty()) {
+        writeError(QStringLiteral("no command given; see zatcfg --help"));
+        return kExitFailure;
+    }
+    if (isHelp(args[0]) || args.contains(QStringLiteral("--help"))) {
+        writeOut(usage(commands));
+        return kExitOk;
+    }
+    for (const Command& c : commands) {
+        if (c.name != args[0]) continue;
+        try {
+            return c.run(args.mid(1));
+        } catch (const UsageError& e) {
+            writeError(QStringLiteral("%1 (usage: zatcfg %2)").arg(e.message(), c.synopsis));
+        } catch (const CommandError& e) {
+            writeError(e.message());
+        } catch (const ZatError& e) {
+            writeError(e.description());
+        }
+        return kExitFailure;
+    }
+    writeError(QStringLiteral("unknown command \"%1\"; see zatcfg --help").arg(args[0]));
+    return kExitFailure;
+}
+
+}  // namespace zat::cli

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace zat::model {
+class Element;
+class Form;
+class Grid;
+}  // namespace zat::model
+
+namespace zat::cli {
+
+// The configuration as named values: exactly the settings the device image carries (taken
+// from the image layout, so the list cannot drift from what files hold), plus the firmware
+// version text.
+//
+//   Text_short1=Kitchen      a text field: its text
+//   Check_ring1=1            a check box: 0 or 1
+//   Combo_out1=7             a list: the chosen item's index
+//   MSFlexGrid_z_o(1,0)=v    a grid data cell: "v" or empty
+//   Label_version=2i0b1      last
+//
+// Characters below 32, DEL and the backslash appear as \xHH and \\ so that one value is
+// always one line; edits accept the same forms.
+using NamedValue = std::pair<QString, QString>;
+
+// Settings first, sorted by name; then every data cell of every configuration grid, grid by
+// grid in name order, row by row; then Label_version.
+std::vector<NamedValue> configurationValues(model::Form& form);
+
+// Applies one edit through the window's elements, so the element's rule runs as for an
+// installer's edit: "NAME=VALUE" for a text field, check box or list, "click:GRID(row,col)"
+// for a grid cell. Throws cli::CommandError for something that is not a setting, a value the
+// element cannot take, or an element the window shows disabled.
+void applyEdit(model::Form& form, const QString& edit);
+
+QString escapeValue(const QString& value);
+QString unescapeValue(const QString& text);
+
+}  // namespace zat::cli

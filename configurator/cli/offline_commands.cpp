@@ -1,0 +1,139 @@
+#include <QDateTime>
+#include <QFileInfo>
+#include <memory>
+
+#include "cli_command.h"
+#include "configuration_parameters.h"
+#include "form.h"
+#include "gprs_file.h"
+#include "gprs_file_format.h"
+#include "image_encoder.h"
+#include "zat_error.h"
+
+// The commands that work on configuration files alone, without a device.
+
+namespace zat::cli {
+namespace {
+
+using model::Form;
+
+// The window as it stands after its start-up: the factory configuration.
+std::unique_ptr<Form> factoryForm() {
+    auto form = std::make_unique<Form>();
+    form->Command_flat_Click();
+    return form;
+}
+
+// A file read as "Открыть файл" reads it, into a window holding the factory configuration.
+std::unique_ptr<Form> loadFile(const QString& path) {
+    auto form = factoryForm();
+    try {
+        if (!files::readGprsFile(*form, path))
+            throw ZatError(errnum::kBadData,
+                           QStringLiteral("there is no image line (\"UI\" and the image) in it"));
+    } catch (const ZatError& e) {
+        if (e.description().contains(path)) throw;
+        throw ZatError(e.number(), QStringLiteral("%1: %2").arg(path, e.description()));
+    }
+    return form;
+}
+
+// The file as "Сохранить файл" writes it: the image encoder, then the file writer.
+QByteArray fileBytes(Form& form) {
+    image::fill_send_eeprom(form);
+    return files::gprsFileBytes(form.SEND_EEPROM, form.Label_version.caption(),
+                                QDateTime::currentDateTime());
+}
+
+void save(Form& form, const QString& path) {
+    image::fill_send_eeprom(form);
+    files::writeGprsFile(form, path, QDateTime::currentDateTime());
+}
+
+void requireArgs(const QStringList& args, qsizetype count, const char* what) {
+    if (args.size() < count)
+        throw UsageError(QStringLiteral("missing %1").arg(QLatin1String(what)));
+}
+
+void refuseExtra(const QStringList& args, qsizetype count) {
+    if (args.size() > count) throw UsageError(QStringLiteral("unexpected \"%1\"").arg(args[count]));
+}
+
+int factory(const QStringList& given) {
+    QStringList args = given;
+    const QString output = takeOutputOption(args);
+    refuseExtra(args, 0);
+    auto form = factoryForm();
+    if (output.isEmpty())
+        writeOut(fileBytes(*form));
+    else
+        save(*form, output);
+    return kExitOk;
+}
+
+int dump(const QStringList& args) {
+    requireArgs(args, 1, "FILE");
+    refuseExtra(args, 1);
+    auto form = loadFile(args[0]);
+    QString text;
+    for (const auto& [name, value] : configurationValues(*form))
+        text += name + u'=' + escapeValue(value) + u'\n';
+    writeOut(text);
+    return kExitOk;
+}
+
+int set(const QStringList& given) {
+    QStringList args = given;
+    const QString output = takeOutputOption(args);
+    requireArgs(args, 1, "FILE");
+    auto form = loadFile(args[0]);
+    for (const QString& edit : args.mid(1)) applyEdit(*form, edit);
+    save(*form, output.isEmpty() ? args[0] : output);
+    return kExitOk;
+}
+
+int diff(const QStringList& args) {
+    requireArgs(args, 2, "the second FILE");
+    refuseExtra(args, 2);
+    const std::vector<NamedValue> a = configurationValues(*loadFile(args[0]));
+    const std::vector<NamedValue> b = configurationValues(*loadFile(args[1]));
+    QString text;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].second != b[i].second)
+            text += QStringLiteral("%1: %2 -> %3\n")
+                        .arg(a[i].first, escapeValue(a[i].second), escapeValue(b[i].second));
+    writeOut(text);
+    return text.isEmpty() ? kExitOk : kExitDifferent;
+}
+
+}  // namespace
+
+std::vector<Command> offlineCommands() {
+    return {
+        {QStringLiteral("factory"), QStringLiteral("factory [-o FILE]"),
+         QStringLiteral(
+             "The factory configuration as a configuration file, to FILE or to standard output."),
+         factory},
+        {QStringLiteral("dump"), QStringLiteral("dump FILE"),
+         QStringLiteral(
+             "Every setting of FILE as NAME=VALUE, sorted by name: texts as they are, check boxes\n"
+             "0/1, lists the chosen item's index; then every grid data cell GRID(row,col)=v or\n"
+             "GRID(row,col)=; last Label_version. \\xHH and \\\\ stand for control characters and\n"
+             "the backslash."),
+         dump},
+        {QStringLiteral("set"), QStringLiteral("set FILE [-o OUT] EDIT..."),
+         QStringLiteral(
+             "Applies the edits in order, each as an edit in the window would (the field's rules\n"
+             "correct it, a click runs the grid's rule), and saves to OUT or back to FILE.\n"
+             "EDIT is NAME=VALUE (as dump shows it) or click:GRID(row,col). An element the\n"
+             "window shows disabled cannot be edited: change first what enables it."),
+         set},
+        {QStringLiteral("diff"), QStringLiteral("diff A B"),
+         QStringLiteral(
+             "Every setting that differs, as NAME: A-value -> B-value. Exit 0 when there is none,\n"
+             "1 when there are."),
+         diff},
+    };
+}
+
+}  // namespace zat::cli

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "cli_command.h"
+#include "configuration_parameters.h"
+#include "gprs_file_format.h"
+
+namespace zat::cli {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+// zatcfg as an installer runs it, in a folder of its own.
+Outcome zatcfg(const QStringList& args, const QString& workingDir) {
+    QProcess p;
+    p.setWorkingDirectory(workingDir);
+    p.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"), args);
+    Outcome r;
+    if (!p.waitForFinished(30000)) return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList lines(const QByteArray& text) {
+    QStringList l = QString::fromUtf8(text).split(u'\n');
+    if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+    return l;
+}
+
+class ZatcfgTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const Outcome r =
+            zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), factory}, dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        ASSERT_TRUE(r.err.isEmpty());
+    }
+
+    Outcome run(const QStringList& args) { return zatcfg(args, dir.path()); }
+
+    QStringList dump(const QString& file) {
+        const Outcome r = run({QStringLiteral("dump"), file});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return lines(r.out);
+    }
+
+    QTemporaryDir dir;
+    QString factory = dir.filePath(QStringLiteral("factory.php"));
+};
+
+TEST_F(ZatcfgTest, FactoryWritesTheFactoryImageAndDumpShowsIt) {
+    // The image line carries the factory image exactly.
+    QFile golden(QStringLiteral(ZAT_TEST_DATA_DIR "/image/factory.hex"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QString image = QString::fromLatin1(golden.readAll().trimmed());
+    const QStringList fileLines =
+        QString::fromLatin1(readBytes(factory)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(fileLines.size(), 6);
+    EXPECT_EQ(fileLines[0], QStringLiteral("<?php"));
+    EXPECT_TRUE(
+        fileLines[1].startsWith(QStringLiteral("//config for zat-u, Dodarezezir ver.2i0, ")));
+    EXPECT_EQ(fileLines[2], QStringLiteral("//SW"));
+    EXPECT_EQ(fileLines[3], QStringLiteral("echo \"UI") + image + files::imageChecksum(image) +
+                                QStringLiteral("\";"));
+    EXPECT_EQ(fileLines[4], QStringLiteral("?>"));
+
+    // Without -o the same file goes to standard output.
+    const Outcome toStdout = run({QStringLiteral("factory")});
+    ASSERT_EQ(toStdout.exitCode, 0);
+    EXPECT_EQ(QString::fromLatin1(toStdout.out).split(QStringLiteral("\r\n")).value(3),
+              fileLines[3]);
+
+    const QStringList d = dump(factory);
+    // A few factory values of every kind, as the factory table gives them.
+    for (const char* expected : {"Check_ring1=1",
+                                 "Check_sms8=0",
+                                 "Combo_sms1=1",
+                                 "Combo_mic=1",
+                                 "Combo_out1=1",
+                                 "Combo_out2=0",
+                                 "Combo_out3=5",
+                                 "Check_zero3=1",
+                                 "Text_Tmin=-30",
+                                 "Text_Tmax=80",
+                                 "Text_pin=7q",
+                                 "Text_charge1=433",
+                                 "Text_charge2=*111#",
+                                 "Text_port=80",
+                                 "Text_len_beep=60",
+                                 "Text_lev_12v=135",
+                                 "phone(0)=",
+                                 "Text_z(10)=Out3",
+                                 "Text_short1=ZONA1",
+                                 "MSFlexGrid_z_o(8,7)=v",
+                                 "MSFlexGrid_active_unch(0,0)=v",
+                                 "MSFlexGrid_sms_command(7,0)=",
+                                 "MSFlexGrid_temperature(1,1)=v",
+                                 "MSFlexGrid_temperature(1,2)=",
+                                 "MSFlexGrid_temperature(2,9)=v",
+                                 "MSFlexGrid_inputs_properties(3,10)=v"})
+        EXPECT_TRUE(d.contains(QLatin1String(expected))) << expected;
+    // Settings sorted by name, then the grid cells (data cells only), Label_version last.
+    const qsizetype firstCell = d.indexOf(QRegularExpression(QStringLiteral("MSFlexGrid_.*")));
+    ASSERT_GT(firstCell, 0);
+    QStringList names;
+    for (const QString& l : d.mid(0, firstCell)) names << l.section(u'=', 0, 0);
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);
+    EXPECT_TRUE(names.contains(QStringLiteral("Text_z(8)")) &&
+                names.contains(QStringLiteral("phone(9)")));
+    // Data cells only, each a mark or empty: no header row or caption column.
+    const QRegularExpression cell(QStringLiteral("^MSFlexGrid_\\w+\\((\\d+),(\\d+)\\)=v?$"));
+    for (const QString& l : d.mid(firstCell, d.size() - firstCell - 1))
+        EXPECT_TRUE(cell.match(l).hasMatch()) << l.toStdString();
+    EXPECT_FALSE(d.filter(QStringLiteral("MSFlexGrid_temperature(0,")).size());
+    EXPECT_FALSE(d.filter(QStringLiteral("MSFlexGrid_temperature(1,0)")).size());
+    EXPECT_FALSE(d.filter(QStringLiteral("MSFlexGrid_inputs_properties(0,")).size());
+    EXPECT_EQ(d.filter(QStringLiteral("MSFlexGrid_inputs_properties(")).size(), 8 * 14);
+    EXPECT_EQ(d.last(), QStringLiteral("Label_version="));
+}
+
+TEST_F(ZatcfgTest, SetRunsTheWindowsRulesAndSaves) {
+    const QString edited = dir.filePath(QStringLiteral("edited.php"));
+    const QByteArray factoryBytes = readBytes(factory);
+    Outcome r = run({QStringLiteral("set"), factory, QStringLiteral("-o"), edited,
+                     QStringLiteral("Text_Tmin=-129"),
+                     QStringLiteral("click:MSFlexGrid_inputs_properties(5,10)"),
+                     QStringLiteral("Text_short2=Back door"), QStringLiteral("Check_gprs=1"),
+                     QStringLiteral("Text_gprs_period=12")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readBytes(factory), factoryBytes);  // -o leaves the source alone
+
+    QStringList d = dump(edited);
+    EXPECT_TRUE(
+        d.contains(QStringLiteral("Text_Tmin=-30")));  // out of range: the field's rule corrects it
+    EXPECT_TRUE(d.contains(QStringLiteral("MSFlexGrid_inputs_properties(5,10)=v")));
+    EXPECT_TRUE(d.contains(
+        QStringLiteral("MSFlexGrid_inputs_properties(3,10)=")));  // one arming input only
+    EXPECT_TRUE(d.contains(QStringLiteral("Text_short2=Back door")));
+    EXPECT_TRUE(d.contains(QStringLiteral("Text_gprs_period=12")));
+
+    // Without -o the file itself is rewritten.
+    r = run({QStringLiteral("set"), edited, QStringLiteral("Combo_out2=7"),
+             QStringLiteral("click:MSFlexGrid_inputs_to_out(2,0)")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    d = dump(edited);
+    EXPECT_TRUE(d.contains(QStringLiteral("Combo_out2=7")));
+    EXPECT_TRUE(d.contains(QStringLiteral("MSFlexGrid_inputs_to_out(2,0)=v")));
+
+    // Edits run in order: a mode that takes no inputs clears the marks made before it.
+    r = run({QStringLiteral("set"), edited, QStringLiteral("Combo_out2=8")});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(dump(edited).contains(QStringLiteral("MSFlexGrid_inputs_to_out(2,0)=")));
+}
+
+TEST_F(ZatcfgTest, DiffListsWhatDiffersAndSaysSoInItsExitCode) {
+    const QString other = dir.filePath(QStringLiteral("other.php"));
+    ASSERT_EQ(run({QStringLiteral("set"), factory, QStringLiteral("-o"), other,
+                   QStringLiteral("Text_short1=Hall"), QStringLiteral("Combo_out3=16")})
+                  .exitCode,
+              0);
+
+    Outcome r = run({QStringLiteral("diff"), factory, factory});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.isEmpty());
+
+    r = run({QStringLiteral("diff"), factory, other});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.out), (QStringList{QStringLiteral("Combo_out3: 5 -> 16"),
+                                         QStringLiteral("Text_short1: ZONA1 -> Hall")}));
+}
+
+TEST_F(ZatcfgTest, FailuresExitNonZeroWithOneLineSayingWhy) {
+    const QString factoryText = QString::fromLatin1(readBytes(factory));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.php"));
+    writeBytes(damaged,
+               factoryText.left(factoryText.indexOf(QStringLiteral("UI")) + 1000).toLatin1());
+    const QString noImage = dir.filePath(QStringLiteral("no_image.php"));
+    writeBytes(noImage, "<?php\r\n//SW2i0\r\n?>\r\n");
+
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{QStringLiteral("dump"), damaged}, "damaged.php"},
+        {{QStringLiteral("dump"), noImage}, "no_image.php"},
+        {{QStringLiteral("dump"), dir.filePath(QStringLiteral("missing.php"))}, "missing.php"},
+        {{QStringLiteral("diff"), factory, damaged}, "damaged.php"},
+        {{QStringLiteral("dump")}, "FILE"},
+        {{QStringLiteral("frobnicate")}, "frobnicate"},
+        {{}, "--help"},
+        {{QStringLiteral("set"), factory, QStringLiteral("Combo_out1=16")}, "Combo_out1"},
+        {{QStringLiteral("set"), factory, QStringLiteral("Check_ring1=yes")}, "Check_ring1"},
+        {{QStringLiteral("set"), factory, QStringLiteral("Caption=x")}, "Caption"},
+        {{QStringLiteral("set"), factory, QStringLiteral("MSFlexGrid_z_o(1,1)=")},
+         "click:MSFlexGrid_z_o(1,1)"},
+        {{QStringLiteral("set"), factory, QStringLiteral("click:MSFlexGrid_z_o(0,1)")},
+         "MSFlexGrid_z_o"},
+        {{QStringLiteral("set"), factory, QStringLiteral("Text_gprs_period=5")}, "disabled"},
+        {{QStringLiteral("set"), factory, QStringLiteral("Text_short1")}, "NAME=VALUE"},
+    };
+    const QByteArray factoryBytes = readBytes(factory);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("zatcfg: "))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
+    }
+    EXPECT_EQ(readBytes(factory), factoryBytes);  // a refused edit saves nothing
+}
+
+TEST_F(ZatcfgTest, HelpListsTheCommands) {
+    const Outcome r = run({QStringLiteral("--help")});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* synopsis :
+         {"factory [-o FILE]", "dump FILE", "set FILE [-o OUT] EDIT...", "diff A B"})
+        EXPECT_TRUE(r.out.contains(synopsis)) << synopsis;
+}
+
+TEST(ValueEscapes, OneValueIsAlwaysOneLineAndReadsBack) {
+    const struct {
+        QString value;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("plain text"), QStringLiteral("plain text")},
+        {QStringLiteral("a\\b"), QStringLiteral("a\\\\b")},
+        {QStringLiteral("x\r\ny"), QStringLiteral("x\\x0D\\x0Ay")},
+        {QStringLiteral("\x7F="), QStringLiteral("\\x7F=")},
+        {QStringLiteral("тема"), QStringLiteral("тема")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(escapeValue(c.value), c.written);
+        EXPECT_EQ(unescapeValue(c.written), c.value);
+    }
+    EXPECT_THROW(unescapeValue(QStringLiteral("bad\\q")), CommandError);
+}
+
+}  // namespace
+}  // namespace zat::cli
