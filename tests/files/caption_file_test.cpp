@@ -49,6 +49,7 @@ class CaptionFileTest : public ::testing::Test {
 };
 
 TEST_F(CaptionFileTest, FirstStartShowsTheErrorOnceAndWritesTheBuiltInCaptions) {
+    form.Command_flat_Click();  // as at start-up: the factory configuration is in place
     ASSERT_EQ(readCaptionFileAtStartUp(form, dialogs, dir.path()), CaptionFileOutcome::Created);
 
     ASSERT_EQ(dialogs.messages().size(), 1u);
