@@ -93,6 +93,30 @@ TEST_F(LoaderWindowTest, WidgetsShowTheControlsAndClicksReachTheHandlers) {
     EXPECT_FALSE(widget<QPushButton>("Cmd_atd")->isEnabled());
 }
 
+TEST_F(LoaderWindowTest, LogoFromTheWorkingDirectoryOrNoPictureAtAll) {
+    QImage logo(300, 200, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(path(QStringLiteral("logo.jpg")), "JPG"));
+    loader.start();
+    auto* image = widget<QLabel>("Image1");
+    ASSERT_FALSE(image->pixmap().isNull());
+    // 2290 x 1390 twips.
+    EXPECT_EQ(image->width(), 2290 * image->logicalDpiX() / 1440);
+    EXPECT_EQ(image->height(), 1390 * image->logicalDpiX() / 1440);
+
+    // A file that is no picture: the window starts without one and says nothing.
+    writeFile(QStringLiteral("logo.jpg"), "not a picture");
+    SimClock clock2;
+    FakeSerialPort port2(clock2);
+    ScriptedDialogs dialogs2;
+    loader::Loader other(port2, clock2, dialogs2, dir.path());
+    loader::LoaderWindow otherWindow(other);
+    other.start();
+    auto* none = qobject_cast<QLabel*>(otherWindow.widgetFor(QStringLiteral("Image1")));
+    EXPECT_TRUE(none->pixmap().isNull());
+    EXPECT_TRUE(dialogs2.shown().empty());
+}
+
 TEST(LoaderProgram, StartsAndWritesItsCaptionFileWhenMissing) {
     QTemporaryDir dir;
     QProcess program;

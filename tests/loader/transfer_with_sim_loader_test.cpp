@@ -23,11 +23,13 @@ QByteArray firmwareFile(unsigned char b0, unsigned char b2, int blocks) {
     return f;
 }
 
+class SimulatedLoadingModeTest : public LoaderFixture {};
+
 }  // namespace
 
 // The loader against the simulator's loading mode, written from the protocol on its own:
 // what the simulated device ends up with must be the file, as far as the units go.
-TEST_F(LoaderFixture, TransferIntoTheSimulatedLoadingMode) {
+TEST_F(SimulatedLoadingModeTest, FirmwareArrivesAsFarAsTheUnitsGo) {
     struct Case {
         SimLoader::Variant variant;
         unsigned char b0, b2;
