@@ -1,0 +1,309 @@
+#include "device_exchange.h"
+
+#include <optional>
+
+#include "cp1251.h"
+#include "exchange_messages.h"
+#include "form.h"
+#include "image_decoder.h"
+#include "image_encoder.h"
+#include "reply_text.h"
+#include "serial_link.h"
+#include "zat_error.h"
+
+// The exchange tick and what it does with status frames, clock replies and the clock
+// button. Reading and writing the settings are in settings_transfer.cpp.
+
+namespace zat::exchange {
+
+namespace {
+
+// Where a status frame stands in the buffer: its start marker and the character after
+// its end marker.
+struct FrameSpan {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool tooShort = false;  // the end marker stands where the fields belong
+};
+
+constexpr qsizetype chars(int bytes) {
+    return qsizetype(bytes) * msg::kCharsPerByte;
+}
+
+// The first status frame whose end marker has arrived. The frame ends at the first end
+// marker after its start marker. When that marker stands among the six state bytes, those
+// bytes may simply hold the marker's values (a supply of 7.8 V and inputs 1 and 3 in alarm
+// give 45 4E 05 09): a frame whose end marker also follows its fields is whole, and one
+// whose bytes after the fields have not all come yet is waited for. An end marker inside
+// the version text (printable characters) always means a frame too short for its fields.
+std::optional<FrameSpan> locateStatusFrame(const QString& buffer) {
+    const qsizetype p = buffer.indexOf(msg::kStatusStart);
+    if (p < 0) return std::nullopt;
+    const qsizetype q = buffer.indexOf(msg::kStatusEnd, p);
+    if (q < 0) return std::nullopt;
+    const qsizetype endLength = msg::kStatusEnd.size();
+    const qsizetype fieldsEnd = p + chars(msg::kStatusFieldBytes);
+    if (q >= fieldsEnd) return FrameSpan{p, q + endLength, false};
+    const qsizetype stateBytes = p + chars(msg::kAnalogByte);
+    if (q >= stateBytes) {
+        if (buffer.size() < fieldsEnd + endLength) return std::nullopt;  // wait for the rest
+        if (QStringView(buffer).mid(fieldsEnd, endLength) == msg::kStatusEnd)
+            return FrameSpan{p, fieldsEnd + endLength, false};
+    }
+    return FrameSpan{p, q + endLength, true};
+}
+
+}  // namespace
+
+DeviceExchange::DeviceExchange(model::Form& form, link::SerialLink& link, EventPump& pump,
+                               Dialogs& dialogs, ExchangeOptions options)
+    : form_(form),
+      link_(link),
+      pump_(pump),
+      dialogs_(dialogs),
+      options_(std::move(options)),
+      timerPeriod_(pump.createTimer()),
+      timerTimeOut_(pump.createTimer()) {
+    if (!options_.fillSendEeprom) options_.fillSendEeprom = image::fill_send_eeprom;
+    if (!options_.plotEeprom) options_.plotEeprom = image::plot_eeprom;
+    if (!options_.readOnFirstFrame) form_.autoload_done = true;
+    timerPeriod_->setOnTick([this] { Timer_period_Timer(); });
+    timerTimeOut_->setOnTick([this] { Timer_time_out_Timer(); });
+    form_.Command_receiv.setOnClick([this] { Command_receiv_Click(); });
+    form_.Command_send.setOnClick([this] { Command_send_Click(); });
+    form_.Command_set_time.setOnClick([this] { Command_set_time_Click(); });
+    timerPeriod_->setInterval(kPeriodMs);
+}
+
+DeviceExchange::~DeviceExchange() {
+    form_.Command_receiv.setOnClick({});
+    form_.Command_send.setOnClick({});
+    form_.Command_set_time.setOnClick({});
+}
+
+void DeviceExchange::emitEvent(ExchangeEvent e) {
+    if (onEvent_) onEvent_(e);
+}
+
+// ---- The tick -------------------------------------------------------------------------------
+
+void DeviceExchange::Timer_period_Timer() {
+    // A write runs for seconds inside one tick and pumps events all the while; the tick is
+    // written for one pass at a time.
+    if (inTick_) {
+        ++counters_.skippedTicks;
+        return;
+    }
+    inTick_ = true;
+    phase_ = Phase::Other;
+    try {
+        tick();
+    } catch (const ZatError& e) {
+        errorPath(e);
+    }
+    phase_ = Phase::Other;
+    inTick_ = false;
+}
+
+void DeviceExchange::tick() {
+    capBuffer();
+    handleClockReply();
+    handleReadReply();
+    if (handleWriteAnswer(msg::kWriteAck, QStringLiteral("S    OK"))) {
+        ++counters_.acknowledgements;
+        emitEvent(ExchangeEvent::WriteAcknowledged);
+    }
+    if (handleWriteAnswer(msg::kWriteRefusal, QStringLiteral("S    :- ("))) {
+        ++counters_.refusals;
+        emitEvent(ExchangeEvent::WriteRefused);
+    }
+    handleStatusFrame();
+}
+
+void DeviceExchange::capBuffer() {
+    // Three characters per byte: the cut keeps whole bytes.
+    if (form_.Buffer.size() > msg::kBufferMaxChars)
+        form_.Buffer = form_.Buffer.right(msg::kBufferKeepChars);
+}
+
+void DeviceExchange::enableExchangeButtons() {
+    form_.Command_set_time.setEnabled(true);
+    form_.SSTab1.setEnabled(true);
+    form_.Command_flat.setEnabled(true);
+    form_.Command_receiv.setEnabled(true);
+    form_.Command_send.setEnabled(true);
+}
+
+void DeviceExchange::errorPath(const ZatError& e) {
+    ++counters_.tickErrors;
+    if (phase_ == Phase::Read) ++counters_.readErrors;
+    if (phase_ == Phase::Write) ++counters_.writeErrors;
+    lastError_ = e.description();
+    enableExchangeButtons();
+    pump_.pumpEvents();
+    dialogs_.message(e.description(), QString(), Dialogs::Icon::None);
+    form_.Buffer.clear();
+    pump_.pumpEvents();
+    emitEvent(ExchangeEvent::TickError);
+}
+
+// ---- Clock ----------------------------------------------------------------------------------
+
+void DeviceExchange::handleClockReply() {
+    QString& buffer = form_.Buffer;
+    const qsizetype p = buffer.indexOf(msg::kClockReply);
+    const qsizetype replyEnd = p + chars(msg::kClockReplyBytes);
+    // One character beyond the reply must have come as well.
+    if (p < 0 || buffer.size() < replyEnd + 1) return;
+    const QByteArray text =
+        reply_text::bytesAt(buffer, int(p), msg::kClockTextFirstByte, msg::kClockTextBytes);
+    lastClockText_ = cp1251::decode(text);
+    form_.Label_clock.setCaption(QStringLiteral("Время Устройства: ") + lastClockText_);
+    pump_.pumpEvents();
+    reply_text::consume(buffer, replyEnd);
+    ++counters_.clockReplies;
+    emitEvent(ExchangeEvent::ClockReply);
+}
+
+void DeviceExchange::Command_set_time_Click() {
+    form_.link_ok = false;
+    timerTimeOut_->setInterval(0);
+    timerTimeOut_->setInterval(kClockTimeOutMs);
+    form_.Command_receiv.setEnabled(false);
+    form_.Command_send.setEnabled(false);
+    form_.Command_set_time.setEnabled(false);
+    form_.Label_clock.setCaption(QString());
+    form_.Label_ok.setCaption(QString());
+    form_.set_time = true;
+}
+
+void DeviceExchange::Timer_time_out_Timer() {
+    timerTimeOut_->setInterval(0);
+    pump_.pumpEvents();
+    // No status frame since the click: the device is gone, give the buttons back.
+    if (!form_.link_ok) enableExchangeButtons();
+}
+
+// ---- Status frames --------------------------------------------------------------------------
+
+void DeviceExchange::handleStatusFrame() {
+    auto frame = locateStatusFrame(form_.Buffer);
+    if (!frame) return;
+    if (!form_.autoload_done) {
+        form_.autoload_done = true;
+        Command_receiv_Click();
+        pump_.pumpEvents();
+        // Events ran meanwhile; find the frame again rather than trust old positions.
+        frame = locateStatusFrame(form_.Buffer);
+        if (!frame) return;
+    }
+    form_.link_ok = true;
+    form_.est_shnur = true;
+    form_.Label_clock.setCaption(QString());
+
+    const QString& buffer = form_.Buffer;
+    const int start = int(frame->start);
+    if (!form_.work_with_file) lastVersion_ = showVersion(form_, buffer, start);
+    if (frame->tooShort) {
+        throw ZatError(errnum::kBadData,
+                       QStringLiteral("Кадр состояния устройства короче своих полей"));
+    }
+    StatusFields f;
+    f.analogTenths = reply_text::byteAt(buffer, start, msg::kAnalogByte);
+    f.supplyTenths = reply_text::byteAt(buffer, start, msg::kSupplyByte);
+    f.inputs = reply_text::byteAt(buffer, start, msg::kInputsByte);
+    f.temperature = reply_text::byteAt(buffer, start, msg::kTemperatureByte);
+    f.outputs = reply_text::byteAt(buffer, start, msg::kOutputsByte);
+    f.guard = reply_text::byteAt(buffer, start, msg::kGuardByte);
+    showStatus(form_, f, options_.locale);
+    lastStatus_ = f;
+    reply_text::consume(form_.Buffer, frame->end);
+    ++counters_.statusFrames;
+    emitEvent(ExchangeEvent::StatusFrame);
+    answerStatusFrame();
+}
+
+void DeviceExchange::answerStatusFrame() {
+    // Exactly one message per status frame, the pending requests in this priority.
+    if (form_.receive_command) {
+        link_.pacedSend(msg::readRequest());
+        form_.receive_command = false;
+        ++counters_.readRequests;
+        emitEvent(ExchangeEvent::ReadRequestSent);
+    } else if (form_.send_command) {
+        phase_ = Phase::Write;
+        send_all_parameters();
+        phase_ = Phase::Other;
+        form_.send_command = false;
+    } else if (form_.set_time) {
+        link_.pacedSend(msg::clockRequest(pump_.localNow()));
+        form_.set_time = false;
+        ++counters_.clockRequests;
+        emitEvent(ExchangeEvent::ClockRequestSent);
+    } else if (form_.set_output_command) {
+        const quint8 value = takeOutputByte(form_);
+        link_.pacedSend(msg::outputHeader() + char(value));
+        form_.set_output_command = false;
+        ++counters_.outputRequests;
+        emitEvent(ExchangeEvent::OutputRequestSent);
+    } else {
+        sendPoll();
+    }
+}
+
+void DeviceExchange::sendPoll() {
+    link_.sendWhole(msg::poll());
+    ++counters_.polls;
+    model::Label& indicator = form_.Label_link;
+    indicator.setBackColour(indicator.backColour() != model::kSystemHighlight
+                                ? model::kSystemHighlight
+                                : model::kSystemButtonFace);
+    form_.Command_receiv.setEnabled(true);
+    form_.Command_send.setEnabled(true);
+    form_.Command_send.setCaption(QStringLiteral("Записать настройки"));
+    form_.Command_receiv.setCaption(QStringLiteral("Считать настройки"));
+    form_.Command_send.setBackColour(model::kSystemButtonFace);
+    form_.Command_set_time.setEnabled(true);
+    form_.SSTab1.setEnabled(true);
+    form_.Command_flat.setEnabled(true);
+    pump_.pumpEvents();
+    emitEvent(ExchangeEvent::PollSent);
+}
+
+// ---- Waiting without a window ---------------------------------------------------------------
+
+DeviceExchange::WaitResult DeviceExchange::waitFor(Awaited what, int timeoutMs,
+                                                   ExchangeCounters since) {
+    auto outcome = [&]() -> std::optional<WaitResult> {
+        const ExchangeCounters& now = counters_;
+        switch (what) {
+            case Awaited::Read:
+                if (now.readsOk > since.readsOk) return WaitResult::Done;
+                if (now.readsBadChecksum > since.readsBadChecksum) return WaitResult::Failed;
+                if (now.readErrors > since.readErrors) return WaitResult::Error;
+                break;
+            case Awaited::Write:
+                if (now.acknowledgements > since.acknowledgements) return WaitResult::Done;
+                if (now.refusals > since.refusals) return WaitResult::Failed;
+                if (now.writeErrors > since.writeErrors) return WaitResult::Error;
+                break;
+            case Awaited::Status:
+                if (now.statusFrames > since.statusFrames) return WaitResult::Done;
+                break;
+            case Awaited::Clock:
+                if (now.clockReplies > since.clockReplies) return WaitResult::Done;
+                break;
+        }
+        return std::nullopt;
+    };
+    std::optional<WaitResult> result;
+    pump_.waitUntil(
+        [&] {
+            result = outcome();
+            return result.has_value();
+        },
+        timeoutMs);
+    return result.value_or(WaitResult::TimedOut);
+}
+
+}  // namespace zat::exchange

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "device_status.h"
+#include "dialogs.h"
+#include "event_pump.h"
+
+namespace zat {
+class ZatError;
+}
+
+namespace zat::model {
+class Form;
+}
+
+namespace zat::link {
+class SerialLink;
+}
+
+namespace zat::exchange {
+
+struct ExchangeOptions {
+    // Whose decimal separator the voltages of the status report use.
+    QLocale locale = QLocale::system();
+    // The first status frame of the run starts a read by itself. A tool that writes a
+    // configuration it brought along turns this off, or the read would replace it first.
+    bool readOnFirstFrame = true;
+    // The image procedures; empty means the image encoder (fill_send_eeprom) and decoder
+    // (plot_eeprom) of the settings image.
+    std::function<void(model::Form&)> fillSendEeprom;
+    std::function<void(model::Form&)> plotEeprom;
+};
+
+// Things the exchange has done, for a window or a tool that follows it.
+enum class ExchangeEvent {
+    StatusFrame,  // a status frame was shown in the CSD status grid
+    ReadRequestSent,
+    ReadOk,           // "L    OK": decoded into the settings
+    ReadBadChecksum,  // "L    :- (": nothing decoded
+    WriteHeaderSent,
+    WriteSent,          // the checksum byte has gone out
+    WriteAcknowledged,  // "S    OK"
+    WriteRefused,       // "S    :- ("
+    ClockRequestSent,
+    ClockReply,  // Label_clock shows the device time
+    OutputRequestSent,
+    PollSent,
+    TickError,  // the tick took its error path
+};
+
+// How often each thing has happened since the exchange was made.
+struct ExchangeCounters {
+    int statusFrames = 0;
+    int readRequests = 0;
+    int readsOk = 0;
+    int readsBadChecksum = 0;
+    int readErrors = 0;  // a read reply that ended in the error path (cut short, undecodable)
+    int writesStarted = 0;
+    int writesSent = 0;
+    int writeErrors = 0;  // a write that ended in the error path (the encoder refused)
+    int acknowledgements = 0;
+    int refusals = 0;
+    int clockRequests = 0;
+    int clockReplies = 0;
+    int outputRequests = 0;
+    int polls = 0;
+    int tickErrors = 0;    // every error path, the above included
+    int skippedTicks = 0;  // ticks that fell due while a tick was still running
+};
+
+// The device's exchange: the periodic tick that answers every status frame of the device
+// with exactly one message (the pending request, else a poll), recognises the device's
+// replies in Buffer, and the click actions of the three exchange buttons.
+//
+// It owns Timer_period (2000 ms, running from construction: every tick runs the exchange
+// tick) and Timer_time_out (the clock button's 40 s time-out), and wires the clicks of
+// Command_receiv, Command_send and Command_set_time. The tick traps ZatError: the exchange
+// buttons come back, the description is shown, Buffer is cleared.
+//
+// Without a window (a command-line tool): call a click action, then waitFor() the outcome.
+class DeviceExchange {
+  public:
+    static constexpr int kPeriodMs = 2000;
+    static constexpr int kClockTimeOutMs = 40000;
+
+    DeviceExchange(model::Form& form, link::SerialLink& link, EventPump& pump, Dialogs& dialogs,
+                   ExchangeOptions options = {});
+    ~DeviceExchange();
+    DeviceExchange(const DeviceExchange&) = delete;
+    DeviceExchange& operator=(const DeviceExchange&) = delete;
+
+    // ---- Handlers ----------------------------------------------------------------------
+    // The exchange tick; a tick that falls due while another is still running is skipped.
+    void Timer_period_Timer();
+    void Timer_time_out_Timer();
+    // Click actions: prepare the window and leave a request pending for the next status
+    // frame. Command_receiv_Click also runs by itself at the first status frame.
+    void Command_receiv_Click();
+    void Command_send_Click();
+    void Command_set_time_Click();
+    // The write itself: image, header, 16 blocks of 64 bytes with 500 ms pauses, checksum.
+    void send_all_parameters();
+
+    Timer& Timer_period() { return *timerPeriod_; }
+    Timer& Timer_time_out() { return *timerTimeOut_; }
+
+    // ---- Following the exchange --------------------------------------------------------
+    void setOnEvent(std::function<void(ExchangeEvent)> f) { onEvent_ = std::move(f); }
+    const ExchangeCounters& counters() const { return counters_; }
+    // The version text and state bytes of the last status frame shown.
+    const QString& lastVersion() const { return lastVersion_; }
+    const StatusFields& lastStatus() const { return lastStatus_; }
+    // The device's date and time of the last clock reply ("13/12/31,23:59:59").
+    const QString& lastClockText() const { return lastClockText_; }
+    // Description of the last error the tick trapped.
+    const QString& lastError() const { return lastError_; }
+
+    enum class Awaited {
+        Read,    // Done "L    OK"; Failed "L    :- ("; Error: the reply took the error path
+        Write,   // Done acknowledgement; Failed refusal; Error: the write took the error path
+        Status,  // Done: a status frame has been shown
+        Clock,   // Done: a clock reply has been shown
+    };
+    enum class WaitResult { Done, Failed, Error, TimedOut };
+    // Pumps events (the tick keeps running) until the awaited outcome has happened after
+    // `since` (by default: the call), or timeoutMs has passed (-1: no limit).
+    WaitResult waitFor(Awaited what, int timeoutMs, ExchangeCounters since);
+    WaitResult waitFor(Awaited what, int timeoutMs) { return waitFor(what, timeoutMs, counters()); }
+
+  private:
+    enum class Phase { Other, Read, Write };
+
+    void tick();
+    void errorPath(const ZatError& e);
+    void enableExchangeButtons();
+    void emitEvent(ExchangeEvent e);
+
+    void capBuffer();
+    void handleClockReply();
+    void handleReadReply();
+    bool handleWriteAnswer(const QString& marker, const QString& caption);
+    void handleStatusFrame();
+    void answerStatusFrame();
+    void sendPoll();
+
+    model::Form& form_;
+    link::SerialLink& link_;
+    EventPump& pump_;
+    Dialogs& dialogs_;
+    ExchangeOptions options_;
+    std::unique_ptr<Timer> timerPeriod_;
+    std::unique_ptr<Timer> timerTimeOut_;
+    std::function<void(ExchangeEvent)> onEvent_;
+
+    bool inTick_ = false;
+    Phase phase_ = Phase::Other;
+    ExchangeCounters counters_;
+    QString lastVersion_;
+    StatusFields lastStatus_;
+    QString lastClockText_;
+    QString lastError_;
+};
+
+}  // namespace zat::exchange

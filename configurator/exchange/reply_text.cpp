@@ -1,0 +1,50 @@
+#include "reply_text.h"
+
+#include "zat_error.h"
+
+namespace zat::exchange::reply_text {
+
+namespace {
+int hexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    return -1;
+}
+}  // namespace
+
+quint8 byteAt(const QString& text, int start, int k) {
+    const qsizetype pos = qsizetype(start) + 3 * qsizetype(k);
+    if (start < 0 || k < 0 || pos + 1 >= text.size()) {
+        throw ZatError(errnum::kBadData,
+                       QStringLiteral("Сообщение устройства оборвано: нет байта %1").arg(k));
+    }
+    const int hi = hexDigit(text[pos]);
+    const int lo = hexDigit(text[pos + 1]);
+    if (hi < 0 || lo < 0) {
+        throw ZatError(errnum::kBadData,
+                       QStringLiteral("Байт %1 сообщения устройства не читается: \"%2\"")
+                           .arg(k)
+                           .arg(text.mid(pos, 2)));
+    }
+    return quint8(hi << 4 | lo);
+}
+
+QByteArray bytesAt(const QString& text, int start, int first, int count) {
+    QByteArray out;
+    out.reserve(count);
+    for (int k = first; k < first + count; ++k) out.append(char(byteAt(text, start, k)));
+    return out;
+}
+
+void consume(QString& buffer, qsizetype end) {
+    buffer.remove(0, std::min(end, buffer.size()));
+}
+
+QString progressText(qint64 num, qint64 den) {
+    const qint64 rounded = den > 0 ? (2 * num + den) / (2 * den) : 0;
+    return rounded == 0 ? QStringLiteral("%") : QString::number(rounded) + u'%';
+}
+
+}  // namespace zat::exchange::reply_text

@@ -1,0 +1,170 @@
+#include "device_exchange.h"
+#include "exchange_messages.h"
+#include "form.h"
+#include "hex_text.h"
+#include "reply_text.h"
+#include "serial_link.h"
+#include "zat_error.h"
+
+// Reading the settings image from the device and writing it back.
+
+namespace zat::exchange {
+
+namespace {
+constexpr int kImageBytes = 1024;
+constexpr int kBlockBytes = 64;
+constexpr int kBlocks = kImageBytes / kBlockBytes;
+constexpr int kBlockPauseMs = 500;
+}  // namespace
+
+// ---- Read -----------------------------------------------------------------------------------
+
+void DeviceExchange::Command_receiv_Click() {
+    form_.link_ok = false;
+    form_.Text_file_name.setText(QString());
+    form_.Label_ok.setCaption(QString());
+    for (int k = 1; k <= 8; ++k) {
+        form_.textShort(k).setText(QString());
+        form_.checkRing(k).setValue(0);
+        form_.checkSms(k).setValue(0);
+        form_.comboSms(k).setListIndex(0);
+    }
+    form_.Command_flat.setEnabled(false);
+    form_.Command_receiv.setEnabled(false);
+    form_.Command_send.setEnabled(false);
+    form_.Command_set_time.setEnabled(false);
+    form_.Label_clock.setCaption(QString());
+    pump_.pumpEvents();
+    for (int i = 0; i <= 8; ++i) form_.phone[std::size_t(i)].setText(QString());
+    form_.Label_version.setCaption(QString());
+    form_.Check_tone_on.setValue(0);
+    for (int k = 1; k <= 8; ++k) form_.textF(k).setText(QStringLiteral("0"));
+    pump_.pumpEvents();
+    form_.receive_command = true;
+}
+
+void DeviceExchange::handleReadReply() {
+    QString& buffer = form_.Buffer;
+    const qsizetype p = buffer.indexOf(msg::kReadReplyStart);
+    if (p < 0) return;
+    phase_ = Phase::Read;
+
+    const qsizetype n = buffer.size() - p;
+    QString progress;
+    if (n < 100) {
+        progress = QStringLiteral("5%");
+    } else if (n < msg::kReadReplyChars) {
+        progress = reply_text::progressText(n * 100, msg::kReadReplyChars);
+    } else {
+        progress = QStringLiteral("100%");
+    }
+    form_.Label_ok.setCaption(progress);
+    pump_.pumpEvents();
+
+    const qsizetype e = buffer.indexOf(msg::kReadReplyEnd, p);
+    if (e < 0) {
+        phase_ = Phase::Other;
+        return;  // the reply is still coming
+    }
+    const qsizetype end = e + msg::kReadReplyEnd.size();
+    // Whether the reply came doubled is judged on the reply itself, start marker to end
+    // marker: bytes that arrived after it must not make a plain reply look doubled.
+    const QString taken = buffer.mid(p);
+    if (end - p <= msg::kDoubledReplyChars) {
+        form_.Receive_EEPROM = taken;
+    } else {
+        // Every byte after the start marker came twice: keep the first of each pair.
+        QString single = msg::kReadReplyStart;
+        single.reserve(msg::kReadReplyChars + msg::kReadReplyEnd.size());
+        const qsizetype bytes = taken.size() / msg::kCharsPerByte;
+        for (qsizetype k = 4; k < bytes; k += 2) single += taken.mid(k * 3, 3);
+        form_.Receive_EEPROM = single;
+    }
+    reply_text::consume(buffer, end);
+    pump_.pumpEvents();
+
+    const QString& reply = form_.Receive_EEPROM;
+    unsigned sum = 0;
+    for (int k = msg::kReplyImageFirstByte; k < msg::kReplyChecksumByte; ++k)
+        sum = (sum + reply_text::byteAt(reply, 0, k)) & 0xFF;
+    if (sum != reply_text::byteAt(reply, 0, msg::kReplyChecksumByte)) {
+        form_.Label_ok.setCaption(QStringLiteral("L    :- ("));
+        ++counters_.readsBadChecksum;
+        phase_ = Phase::Other;
+        emitEvent(ExchangeEvent::ReadBadChecksum);
+        return;
+    }
+    // "OK" only once the settings have taken the image: the decoder refuses an image as a
+    // whole, and its error goes to the error path.
+    options_.plotEeprom(form_);
+    form_.Label_ok.setCaption(QStringLiteral("L    OK"));
+    form_.all_check();
+    form_.csd_input_grid();
+    form_.sxema();
+    enableExchangeButtons();
+    pump_.pumpEvents();
+    ++counters_.readsOk;
+    phase_ = Phase::Other;
+    emitEvent(ExchangeEvent::ReadOk);
+}
+
+// ---- Write ----------------------------------------------------------------------------------
+
+void DeviceExchange::Command_send_Click() {
+    form_.link_ok = false;
+    form_.Label_version.setCaption(QString());
+    form_.Label_ok.setCaption(QString());
+    form_.Command_flat.setEnabled(false);
+    form_.Command_receiv.setEnabled(false);
+    form_.Command_send.setEnabled(false);
+    form_.Command_set_time.setEnabled(false);
+    form_.Command_send.setBackColour(model::kSystemHighlight);
+    form_.Label_clock.setCaption(QString());
+    pump_.pumpEvents();
+    form_.send_command = true;
+}
+
+void DeviceExchange::send_all_parameters() {
+    // The image is built before anything goes out: once the header is on the line the
+    // device takes the next 1025 bytes as an image, whatever they are.
+    options_.fillSendEeprom(form_);
+    const auto image = hex_text::fromCompactHex(form_.SEND_EEPROM);
+    if (!image || image->size() != kImageBytes) {
+        throw ZatError(errnum::kBadData,
+                       QStringLiteral("Образ настроек не из %1 байт").arg(kImageBytes));
+    }
+    const quint8 checksum = hex_text::byteSum(*image);
+
+    link_.pacedSend(msg::writeHeader());
+    ++counters_.writesStarted;
+    emitEvent(ExchangeEvent::WriteHeaderSent);
+    form_.Label_ok.setCaption(reply_text::progressText(0, 1));
+    pump_.pumpEvents();
+    form_.Command_send.setBackColour(model::kSystemHighlight);
+    form_.Label_ok.setCaption(QStringLiteral("1%"));
+    pump_.pumpEvents();
+
+    for (int b = 1; b <= kBlocks; ++b) {
+        link_.sendWhole(image->mid((b - 1) * kBlockBytes, kBlockBytes));
+        link_.pause(kBlockPauseMs);
+        form_.Label_ok.setCaption(reply_text::progressText(100 * b, kBlocks));
+        pump_.pumpEvents();
+    }
+    link_.sendWhole(QByteArray(1, char(checksum)));
+    form_.Label_ok.setCaption(QStringLiteral("100%"));
+    pump_.pumpEvents();
+    ++counters_.writesSent;
+    emitEvent(ExchangeEvent::WriteSent);
+}
+
+bool DeviceExchange::handleWriteAnswer(const QString& marker, const QString& caption) {
+    const qsizetype p = form_.Buffer.indexOf(marker);
+    if (p < 0) return false;
+    reply_text::consume(form_.Buffer, p + marker.size());
+    form_.Label_ok.setCaption(caption);
+    enableExchangeButtons();
+    pump_.pumpEvents();
+    return true;
+}
+
+}  // namespace zat::exchange
