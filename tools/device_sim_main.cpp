@@ -43,6 +43,7 @@ struct Options {
     bool modem = false;
     QString loader;  // "", "UH" or "UN"
     QString loaderOut;
+    int announceMs = 1000;
     QString logPath;
     QString linkPath;
     bool refuseWrites = false;
@@ -90,6 +91,10 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
     const QCommandLineOption loader(QStringLiteral("loader"),
                                     QStringLiteral("Firmware loading mode announcing UH or UN."),
                                     QStringLiteral("UH|UN"));
+    const QCommandLineOption announce(QStringLiteral("announce-ms"),
+                                      QStringLiteral("Loading mode: interval of the announcements "
+                                                     "(default 1000)."),
+                                      QStringLiteral("N"), QStringLiteral("1000"));
     const QCommandLineOption loaderOut(QStringLiteral("loader-out"),
                                        QStringLiteral("File that receives the firmware (header and "
                                                       "accepted blocks) as it arrives."),
@@ -122,8 +127,8 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
     const QCommandLineOption exitAfter(QStringLiteral("exit-after-ms"),
                                        QStringLiteral("Stop by itself after N milliseconds."),
                                        QStringLiteral("N"));
-    p.addOptions({image, status, modem, modemNumber, loader, loaderOut, log, link, refuse, doubled,
-                  bad, truncated, silent, version, chunk, exitAfter});
+    p.addOptions({image, status, modem, modemNumber, loader, announce, loaderOut, log, link, refuse,
+                  doubled, bad, truncated, silent, version, chunk, exitAfter});
     p.process(app);
 
     if (!p.positionalArguments().isEmpty()) {
@@ -143,6 +148,10 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
         return false;
     }
     o->loaderOut = p.value(loaderOut);
+    if (!parseInt(p.value(announce), 1, &o->announceMs)) {
+        err(QStringLiteral("--announce-ms needs a number of milliseconds (at least 1)"));
+        return false;
+    }
     o->logPath = p.value(log);
     o->linkPath = p.value(link);
     o->refuseWrites = p.isSet(refuse);
@@ -241,6 +250,7 @@ int main(int argc, char** argv) {
             pump, toHost,
             o.loader == QLatin1String("UN") ? SimLoader::Variant::UN : SimLoader::Variant::UH);
         loader->setSilent(o.silent);
+        loader->setAnnounceIntervalMs(o.announceMs);
         if (!o.loaderOut.isEmpty()) {
             const QString out = o.loaderOut;
             loader->setOnFirmware([out](const QByteArray& firmware) {

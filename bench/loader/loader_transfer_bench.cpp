@@ -60,7 +60,8 @@ Run runOnce(const QString& simulator, const QString& dir, const QByteArray& file
         f.write(file);
     }
     QProcess sim;
-    QStringList simArgs = {QStringLiteral("--loader"), QStringLiteral("UH")};
+    QStringList simArgs = {QStringLiteral("--loader"), QStringLiteral("UH"),
+                           QStringLiteral("--announce-ms"), QStringLiteral("20")};
     if (verify) simArgs << QStringLiteral("--loader-out") << received;
     sim.start(simulator, simArgs);
     if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) return run;
