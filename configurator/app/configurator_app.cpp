@@ -1,0 +1,147 @@
+#include "configurator_app.h"
+
+#include <QDir>
+#include <exception>
+
+#include "caption_file.h"
+#include "dialogs.h"
+#include "event_pump.h"
+#include "gprs_file.h"
+#include "start_up_steps.h"
+#include "window_texts.h"
+#include "zat_error.h"
+
+namespace zat::app {
+
+namespace {
+// A failure that is not one of ours (a bug) still reaches the start-up's trap with a
+// description, as the platform's run-time errors do.
+constexpr int kInternalError = 51;
+
+QString startQuestion() {
+    return QStringLiteral("В приборе залита альтернативная прошивка Duzizuravid ") +
+           ConfiguratorApp::versionText() + QStringLiteral("?");
+}
+}  // namespace
+
+ConfiguratorApp::ConfiguratorApp(SerialPort& port, EventPump& pump, Dialogs& dialogs,
+                                 QString workingDir, Hooks hooks,
+                                 exchange::ExchangeOptions exchangeOptions)
+    : port_(port),
+      pump_(pump),
+      dialogs_(dialogs),
+      workingDir_(std::move(workingDir)),
+      hooks_(std::move(hooks)) {
+    form_.setEventPump(&pump_);
+    applyWindowTexts(form_);
+    link_ = std::make_unique<link::SerialLink>(form_, port_, pump_, dialogs_);
+    wireLink();
+    exchange_ = std::make_unique<exchange::DeviceExchange>(form_, *link_, pump_, dialogs_,
+                                                           std::move(exchangeOptions));
+    files::wireGprsFileButtons(form_, dialogs_, [this] { return pump_.localNow(); });
+}
+
+ConfiguratorApp::~ConfiguratorApp() {
+    exchange_->Timer_period().setInterval(0);
+}
+
+void ConfiguratorApp::setHooks(Hooks hooks) {
+    hooks_ = std::move(hooks);
+}
+
+void ConfiguratorApp::wireLink() {
+    link::LinkHooks h;
+    h.saveConfiguration = [this] {
+        files::Command_save_gprs_Click(form_, dialogs_, [this] { return pump_.localNow(); });
+    };
+    h.endProgram = [this] {
+        exchange_->Timer_period().setInterval(0);
+        if (hooks_.endProgram) hooks_.endProgram();
+    };
+    h.helpShown = [this] {
+        if (hooks_.helpShown) hooks_.helpShown();
+    };
+    link_->setHooks(std::move(h));
+}
+
+bool ConfiguratorApp::startUp(StartQuestion question) {
+    // 1. The firmware question; No is preselected.
+    if (question == StartQuestion::Ask) {
+        const Dialogs::Answer a =
+            dialogs_.question(startQuestion(), QStringLiteral("Вход в конфигуратор"), true);
+        if (a != Dialogs::Answer::Yes) {
+            pump_.pumpEvents();
+            return false;
+        }
+    }
+    // 2, 3.
+    start_up::resetFormState(form_);
+    form_.tips_on();
+
+    // 4. From here on every failure goes to the start-up's trap, which skips the rest.
+    try {
+        runSteps();
+    } catch (const ZatError& e) {
+        captionOutcome_ = files::startUpFailed(form_, dialogs_, e, workingDir_);
+        return true;
+    } catch (const std::exception& e) {
+        const ZatError wrapped(kInternalError, QString::fromLocal8Bit(e.what()));
+        captionOutcome_ = files::startUpFailed(form_, dialogs_, wrapped, workingDir_);
+        return true;
+    }
+
+    // 27. The caption file, last; its own failures take the same trap.
+    captionOutcome_ = files::readCaptionFileAtStartUp(form_, dialogs_, workingDir_);
+    pump_.pumpEvents();
+    startUpComplete_ = captionOutcome_ == files::CaptionFileOutcome::Applied;
+    return true;
+}
+
+void ConfiguratorApp::runSteps() {
+    using namespace start_up;
+    fillLists(form_);              // 5
+    shapeGprsLabels(form_);        // 6
+    fillOutputModes(form_);        // 7
+    shapePins(form_);              // 8
+    shapeOwnerGrids(form_);        // 9
+    shapeNumberGrids(form_);       // 10
+    shapeInputsProperties(form_);  // 11
+    shapeInputsToOut(form_);       // 12
+    shapeArmingGrids(form_);       // 13
+    shapeOwnerCall(form_);         // 14
+    shapeNotifyGrids(form_);       // 15
+    shapeOwnersLists(form_);       // 16
+    shapeZonesToOwners(form_);     // 17
+    fillTriggerConditions(form_);  // 18
+    pump_.pumpEvents();
+    fillSmsKinds(form_);  // 19
+
+    form_.Command_flat_Click();   // 20
+    writePresetNames(form_);      // 21
+    shapeCsdGrid(form_);          // 22
+    shapeTemperatureGrid(form_);  // 23
+
+    // 24. Two different values, so the analogue caption rule runs whatever the field held.
+    form_.Text_lev_z6.setText(QStringLiteral("0"));
+    pump_.pumpEvents();
+    form_.Text_lev_z6.setText(QStringLiteral("30"));
+    pump_.pumpEvents();
+
+    // 25.
+    form_.csd_input_grid();
+    form_.fl_m();
+    form_.tips_on();
+    pump_.pumpEvents();
+
+    loadLogo();  // 26
+}
+
+void ConfiguratorApp::loadLogo() {
+    // A missing or unreadable picture only leaves the logo's place empty: it must not cost
+    // the installer the caption file, which is read after this step.
+    const QString path = QDir(workingDir_).filePath(QStringLiteral("logo.jpg"));
+    logoLoaded_ = hooks_.loadLogo && hooks_.loadLogo(path);
+    form_.Image1.setDrawing(logoLoaded_ ? QStringLiteral("logo") : QString());
+}
+
+}  // namespace zat::app

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "caption_start_up.h"
+#include "device_exchange.h"
+#include "form.h"
+#include "serial_link.h"
+
+namespace zat {
+class Dialogs;
+class EventPump;
+class SerialPort;
+class Timer;
+}  // namespace zat
+
+namespace zat::app {
+
+// The configurator without its widgets: the form with every element, the serial link, the
+// exchange with the device, the file actions, the timers and the start-up of the window.
+// The Qt window binds its widgets to form() and draws what it holds; tests drive the same
+// object on a simulated clock, a fake port and scripted dialogs.
+class ConfiguratorApp {
+  public:
+    struct Hooks {
+        // Ends the program (the window closes, the event loop quits).
+        std::function<void()> endProgram;
+        // Form_help has just been shown by the cable help timer.
+        std::function<void()> helpShown;
+        // Loads the logo picture file into Image1; false when there is no usable picture.
+        std::function<bool(const QString& path)> loadLogo;
+    };
+
+    // How the start-up question is answered.
+    enum class StartQuestion { Ask, AnsweredYes };
+
+    // workingDir: where "logo.jpg" and the caption file are looked for. The exchange tick
+    // runs from here on; with the port closed it finds nothing to do.
+    ConfiguratorApp(SerialPort& port, EventPump& pump, Dialogs& dialogs, QString workingDir,
+                    Hooks hooks = {}, exchange::ExchangeOptions exchangeOptions = {});
+    ~ConfiguratorApp();
+    ConfiguratorApp(const ConfiguratorApp&) = delete;
+    ConfiguratorApp& operator=(const ConfiguratorApp&) = delete;
+
+    model::Form& form() { return form_; }
+    link::SerialLink& link() { return *link_; }
+    exchange::DeviceExchange& exchange() { return *exchange_; }
+    Dialogs& dialogs() { return dialogs_; }
+    EventPump& pump() { return pump_; }
+    const QString& workingDir() const { return workingDir_; }
+
+    // The load handler of the window, before it is first shown. False when the installer
+    // did not confirm the firmware question: the program then ends without a window.
+    bool startUp(StartQuestion question = StartQuestion::Ask);
+
+    // What became of the caption file at start-up (Applied when the step was not reached).
+    files::CaptionFileOutcome captionOutcome() const { return captionOutcome_; }
+    // Whether the start-up ran every step without a failure.
+    bool startUpComplete() const { return startUpComplete_; }
+    // Whether step 26 found a picture for the logo.
+    bool logoLoaded() const { return logoLoaded_; }
+
+    // The exchange tick's timer: 2000 ms, running from the start.
+    Timer& Timer_period() { return exchange_->Timer_period(); }
+
+    // The firmware version this configurator is made for.
+    static QString versionText() { return QStringLiteral("2i0"); }
+
+    const Hooks& hooks() const { return hooks_; }
+    void setHooks(Hooks hooks);
+
+  private:
+    void wireLink();
+    void runSteps();
+    void loadLogo();
+
+    SerialPort& port_;
+    EventPump& pump_;
+    Dialogs& dialogs_;
+    QString workingDir_;
+    Hooks hooks_;
+    model::Form form_;
+    std::unique_ptr<link::SerialLink> link_;
+    std::unique_ptr<exchange::DeviceExchange> exchange_;
+    files::CaptionFileOutcome captionOutcome_ = files::CaptionFileOutcome::Applied;
+    bool startUpComplete_ = false;
+    bool logoLoaded_ = false;
+};
+
+}  // namespace zat::app

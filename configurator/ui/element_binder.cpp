@@ -1,0 +1,229 @@
+#include "element_binder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <algorithm>
+#include <exception>
+
+#include "colours.h"
+#include "drawing_widget.h"
+#include "elements.h"
+#include "grid_widget.h"
+#include "zat_error.h"
+
+namespace zat::ui {
+
+namespace {
+// Enabled, visible and tool tip: what every element has.
+void drawState(const model::Element& e, QWidget* w) {
+    if (w->isEnabled() != e.enabled()) w->setEnabled(e.enabled());
+    if (w->isHidden() == e.visible()) w->setHidden(!e.visible());
+    if (w->toolTip() != e.toolTip()) w->setToolTip(e.toolTip());
+}
+
+void drawBack(const model::Captioned& e, QWidget* w, const QPalette& base) {
+    w->setPalette(withBackColour(base, e.backColour()));
+    w->setAutoFillBackground(e.backColour() != model::kSystemButtonFace);
+}
+
+// Button and check box captions are plain texts: "&" is not a mnemonic.
+QString plain(const QString& caption) {
+    QString t = caption;
+    return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// Calls draw(widget) now and whenever the element tells its observers, for as long as the
+// widget lives (the form may outlive the window).
+template <typename W, typename Draw>
+void observe(model::Element& e, W* w, Draw draw) {
+    QPointer<W> guard(w);
+    draw(w);
+    e.observers().add([guard, draw] {
+        if (guard) draw(guard.data());
+    });
+}
+}  // namespace
+
+ElementBinder::ElementBinder(ErrorSink onError) : onError_(std::move(onError)) {}
+
+void ElementBinder::guarded(const std::function<void()>& action) const {
+    try {
+        action();
+    } catch (const ZatError& e) {
+        if (onError_) onError_(e.number(), e.description());
+    } catch (const std::exception& e) {
+        if (onError_) onError_(51, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void ElementBinder::adopt(model::Element& e, QWidget* w) {
+    const QString name = e.fullName();
+    Q_ASSERT_X(!widgets_.contains(name), "ElementBinder", "an element bound twice");
+    w->setObjectName(name);
+    // The layout keeps the place of a hidden element, as a form does.
+    QSizePolicy sp = w->sizePolicy();
+    sp.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(sp);
+    widgets_.insert(name, w);
+}
+
+QLineEdit* ElementBinder::text(model::TextField& e, QWidget* parent) {
+    auto* w = new QLineEdit(parent);
+    adopt(e, w);
+    observe(e, w, [&e](QLineEdit* edit) {
+        drawState(e, edit);
+        if (edit->text() != e.text()) {
+            edit->setText(e.text());
+            edit->setCursorPosition(0);
+        }
+    });
+    QObject::connect(w, &QLineEdit::textEdited, w, [this, &e, w](const QString& typed) {
+        const int pos = w->cursorPosition();
+        guarded([&] { e.setText(typed); });
+        const QString shown = e.text();
+        if (w->text() != shown) w->setText(shown);
+        // A rule that cut or replaced the text leaves the cursor where the installer was
+        // typing, moved back by what the rule took away.
+        const int back = int(typed.size() - shown.size());
+        w->setCursorPosition(std::clamp(pos - std::max(back, 0), 0, int(shown.size())));
+    });
+    return w;
+}
+
+QPlainTextEdit* ElementBinder::textBox(model::TextField& e, QWidget* parent) {
+    auto* w = new QPlainTextEdit(parent);
+    w->setReadOnly(true);
+    adopt(e, w);
+    observe(e, w, [&e](QPlainTextEdit* box) {
+        drawState(e, box);
+        if (box->toPlainText() != e.text()) {
+            box->setPlainText(e.text());
+            box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+        }
+    });
+    return w;
+}
+
+QCheckBox* ElementBinder::check(model::CheckBox& e, QWidget* parent) {
+    auto* w = new QCheckBox(parent);
+    adopt(e, w);
+    const QPalette base = w->palette();
+    observe(e, w, [&e, base](QCheckBox* box) {
+        drawState(e, box);
+        if (box->text() != plain(e.caption())) box->setText(plain(e.caption()));
+        drawBack(e, box, base);
+        const Qt::CheckState state = e.value() == 1   ? Qt::Checked
+                                     : e.value() == 2 ? Qt::PartiallyChecked
+                                                      : Qt::Unchecked;
+        const QSignalBlocker block(box);
+        box->setTristate(e.value() == 2);
+        box->setCheckState(state);
+    });
+    QObject::connect(w, &QCheckBox::clicked, w, [this, &e, w] {
+        // A click turns a set box off and any other (clear or greyed) on.
+        guarded([&] { e.setValue(e.value() == 1 ? 0 : 1); });
+        const QSignalBlocker block(w);
+        w->setTristate(e.value() == 2);
+        w->setCheckState(e.value() == 1 ? Qt::Checked : Qt::Unchecked);
+    });
+    return w;
+}
+
+QComboBox* ElementBinder::list(model::ListChoice& e, QWidget* parent) {
+    auto* w = new QComboBox(parent);
+    w->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    adopt(e, w);
+    observe(e, w, [&e](QComboBox* box) {
+        drawState(e, box);
+        const QSignalBlocker block(box);
+        QStringList shown;
+        for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+        if (shown != e.items()) {
+            box->clear();
+            box->addItems(e.items());
+        }
+        if (box->currentIndex() != e.listIndex()) box->setCurrentIndex(e.listIndex());
+    });
+    QObject::connect(w, &QComboBox::activated, w, [this, &e, w](int index) {
+        guarded([&] { e.setListIndex(index); });
+        const QSignalBlocker block(w);
+        if (w->currentIndex() != e.listIndex()) w->setCurrentIndex(e.listIndex());
+    });
+    return w;
+}
+
+GridWidget* ElementBinder::grid(model::Grid& e, QWidget* parent) {
+    auto* w = new GridWidget(parent);
+    adopt(e, w);
+    observe(e, w, [&e](GridWidget* g) {
+        drawState(e, g);
+        g->draw(e);
+    });
+    QObject::connect(w, &GridWidget::dataCellClicked, w,
+                     [this, &e](int row, int col) { guarded([&] { e.click(row, col); }); });
+    return w;
+}
+
+QLabel* ElementBinder::label(model::Label& e, QWidget* parent) {
+    return label(e, new QLabel(parent));
+}
+
+QLabel* ElementBinder::label(model::Label& e, QLabel* w) {
+    w->setTextFormat(Qt::PlainText);
+    adopt(e, w);
+    const QPalette base = w->palette();
+    observe(e, w, [&e, base](QLabel* l) {
+        drawState(e, l);
+        if (l->text() != e.caption()) l->setText(e.caption());
+        drawBack(e, l, base);
+    });
+    return w;
+}
+
+QPushButton* ElementBinder::button(model::Button& e, QWidget* parent) {
+    auto* w = new QPushButton(parent);
+    w->setAutoDefault(false);
+    adopt(e, w);
+    const QPalette base = w->palette();
+    observe(e, w, [&e, base](QPushButton* b) {
+        drawState(e, b);
+        if (b->text() != plain(e.caption())) b->setText(plain(e.caption()));
+        drawBack(e, b, base);
+    });
+    QObject::connect(w, &QPushButton::clicked, w, [this, &e] { guarded([&] { e.click(); }); });
+    return w;
+}
+
+DrawingWidget* ElementBinder::picture(model::Picture& e, QWidget* parent) {
+    auto* w = new DrawingWidget(parent);
+    adopt(e, w);
+    observe(e, w, [&e](DrawingWidget* d) {
+        drawState(e, d);
+        d->setDrawing(e.drawing());
+    });
+    return w;
+}
+
+void ElementBinder::tabs(model::TabControl& e, QTabWidget* w) {
+    adopt(e, w);
+    observe(e, w, [&e](QTabWidget* t) {
+        drawState(e, t);
+        for (int i = 0; i < std::min(t->count(), e.tabs()); ++i)
+            if (t->tabText(i) != e.tabCaption(i)) t->setTabText(i, e.tabCaption(i));
+        if (t->currentIndex() != e.currentTab()) {
+            const QSignalBlocker block(t);
+            t->setCurrentIndex(e.currentTab());
+        }
+    });
+    QObject::connect(w, &QTabWidget::currentChanged, w,
+                     [this, &e](int tab) { guarded([&] { e.setCurrentTab(tab); }); });
+}
+
+}  // namespace zat::ui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace zat::model {
+class Button;
+class CheckBox;
+class Element;
+class Grid;
+class Label;
+class ListChoice;
+class Picture;
+class TabControl;
+class TextField;
+}  // namespace zat::model
+
+namespace zat::ui {
+
+class DrawingWidget;
+class GridWidget;
+
+// Makes the one widget of each element and binds the two together: the widget's object
+// name is the element's full name ("phone(3)"); the widget draws the element's value and
+// state at once whenever the element tells its observers; the installer's edits and clicks
+// go through the element, so its rules run. One binder per window.
+class ElementBinder {
+  public:
+    // Shows a failure that escaped an element's rule (nothing is thrown into Qt).
+    using ErrorSink = std::function<void(int number, const QString& description)>;
+
+    explicit ElementBinder(ErrorSink onError = {});
+
+    QLineEdit* text(model::TextField& e, QWidget* parent);
+    // A read-only box of several lines (the terminal echo).
+    QPlainTextEdit* textBox(model::TextField& e, QWidget* parent);
+    QCheckBox* check(model::CheckBox& e, QWidget* parent);
+    QComboBox* list(model::ListChoice& e, QWidget* parent);
+    GridWidget* grid(model::Grid& e, QWidget* parent);
+    // `label` may be a QLabel subclass that the caller made (a vertical caption).
+    QLabel* label(model::Label& e, QWidget* parent);
+    QLabel* label(model::Label& e, QLabel* made);
+    QPushButton* button(model::Button& e, QWidget* parent);
+    DrawingWidget* picture(model::Picture& e, QWidget* parent);
+    void tabs(model::TabControl& e, QTabWidget* tabs);
+
+    // Every bound widget by element name.
+    const QHash<QString, QWidget*>& widgets() const { return widgets_; }
+    QWidget* widget(const QString& name) const { return widgets_.value(name); }
+
+    // Runs an installer action on the model, reporting any failure to the error sink.
+    void guarded(const std::function<void()>& action) const;
+
+  private:
+    void adopt(model::Element& e, QWidget* w);
+
+    ErrorSink onError_;
+    QHash<QString, QWidget*> widgets_;
+};
+
+}  // namespace zat::ui

@@ -1,0 +1,94 @@
+// zat_configurator: reads, edits and writes the settings of a zat-u alarm device over a
+// serial cable or a GSM modem data call.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "configurator_app.h"
+#include "main_window.h"
+#include "qt_dialogs.h"
+#include "qt_event_pump.h"
+#include "qt_serial_port.h"
+
+namespace {
+
+struct Options {
+    bool yes = false;
+    QString screenshotDir;
+};
+
+Options parseOptions(const QApplication& app) {
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Конфигуратор устройства zat-u: чтение, правка и запись настроек через кабель или "
+        "GSM-модем (CSD).\n"
+        "COM1..COM16 are the serial devices named by the environment variables "
+        "ZAT_COM1..ZAT_COM16; without them USB adapters (/dev/ttyUSB*, /dev/ttyACM*) come "
+        "first, then /dev/ttyS*."));
+    p.addHelpOption();
+    const QCommandLineOption yes(
+        QStringLiteral("yes"),
+        QStringLiteral("Answer Yes to the start-up question about the device's firmware "
+                       "(for scripts)."));
+    QCommandLineOption shots(QStringLiteral("screenshot-dir"),
+                             QStringLiteral("Save a picture of each page into DIR and exit."),
+                             QStringLiteral("DIR"));
+    shots.setFlags(QCommandLineOption::HiddenFromHelp);
+    p.addOption(yes);
+    p.addOption(shots);
+    p.process(app);
+    return {p.isSet(yes), p.value(shots)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zat_configurator"));
+    // One look everywhere: the window's colours (link indicator, highlighted buttons) come
+    // from the palette, which this style always honours.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) qapp.setStyle(fusion);
+    const Options options = parseOptions(qapp);
+
+    zat::QtEventPump pump;
+    zat::QtSerialPort port;
+    zat::ui::QtDialogs dialogs;
+    QPixmap logo;
+    std::unique_ptr<zat::ui::MainWindow> window;
+
+    zat::app::ConfiguratorApp::Hooks hooks;
+    hooks.loadLogo = [&logo](const QString& path) { return logo.load(path); };
+    hooks.endProgram = [&window] {
+        if (window) window->hide();
+        QCoreApplication::exit(0);
+        // When the end comes from inside a wait (a send, a pause), that wait's own event
+        // processing runs this and the program still ends at once.
+        QTimer::singleShot(0, [] { std::exit(0); });
+    };
+    zat::app::ConfiguratorApp app(port, pump, dialogs, QDir::currentPath(), hooks);
+
+    using StartQuestion = zat::app::ConfiguratorApp::StartQuestion;
+    if (!app.startUp(options.yes ? StartQuestion::AnsweredYes : StartQuestion::Ask)) return 0;
+
+    window = std::make_unique<zat::ui::MainWindow>(app, logo);
+    dialogs.setParent(window.get());
+    window->show();
+
+    if (!options.screenshotDir.isEmpty()) {
+        QTimer::singleShot(300, window.get(), [&] {
+            const bool saved = window->savePagePictures(options.screenshotDir);
+            if (!saved) std::fprintf(stderr, "zat_configurator: cannot save the pictures\n");
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    }
+    const int rc = qapp.exec();
+    window.reset();
+    return rc;
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the configurator and saves a picture of each of its seven pages into docs/
+# (docs/configurator_page0.png ... page6.png), running the window on a virtual screen of
+# 1366 x 768. Uses xvfb-run; the start-up question is answered with --yes.
+#   BUILD_DIR=build scripts/screenshots.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" --target zat_configurator
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+# A working directory of its own, with the built-in caption file, so the start-up has
+# nothing to report.
+cp tests/data/files/e_c_2i0_built_in.txt "$out/e_c_2i0.txt"
+(cd "$out" && xvfb-run -a -s "-screen 0 1366x768x24" \
+    "$OLDPWD/$BUILD_DIR/configurator/ui/zat_configurator" --yes --screenshot-dir "$out/pages" \
+    </dev/null)
+mkdir -p docs
+for i in 0 1 2 3 4 5 6; do
+    cp "$out/pages/page$i.png" "docs/configurator_page$i.png"
+done
+echo "saved docs/configurator_page0.png .. docs/configurator_page6.png"
