@@ -1,0 +1,295 @@
+#include "device_session.h"
+
+#include <vector>
+
+#include "cli_command.h"
+#include "device_exchange.h"
+#include "exchange_messages.h"
+#include "form.h"
+#include "serial_link.h"
+#include "serial_port.h"
+#include "zat_error.h"
+
+namespace zat::cli {
+
+using exchange::DeviceExchange;
+using Awaited = DeviceExchange::Awaited;
+using WaitResult = DeviceExchange::WaitResult;
+
+namespace {
+// What a wait cut short by the time limit throws; the messages say more than this.
+const QString kLimitText = QStringLiteral("time limit reached");
+}  // namespace
+
+// The boxes the handlers would show: kept, so that the command can say what went wrong.
+// Nobody is there to answer a question; the only ones are the exit's, never asked here.
+class DeviceSession::RecordingDialogs : public Dialogs {
+  public:
+    void message(const QString& text, const QString&, Icon) override { messages.push_back(text); }
+    Answer question(const QString&, const QString&, bool) override { return Answer::No; }
+    QString chooseFile(const FileRequest&) override { return {}; }
+
+    std::vector<QString> messages;
+};
+
+DeviceSession::DeviceSession(SerialPort& port, EventPump& pump, int timeoutMs)
+    : port_(port),
+      pump_(pump),
+      timeoutMs_(timeoutMs),
+      dialogs_(std::make_unique<RecordingDialogs>()),
+      form_(std::make_unique<model::Form>()) {
+    form_->setEventPump(&pump_);
+    // The window holds the factory configuration when it first shows.
+    form_->Command_flat_Click();
+    link_ = std::make_unique<link::SerialLink>(*form_, port_, pump_, *dialogs_);
+    form_->Label_ok.observers().add([this] { followLabel(); });
+    form_->Label_modem_problem.observers().add([this] { followModemLabel(); });
+}
+
+DeviceSession::~DeviceSession() {
+    // The exchange and the link unhook themselves from the form; the form goes last.
+    exchange_.reset();
+    link_.reset();
+}
+
+void DeviceSession::progress(const QString& text) {
+    if (onProgress_) onProgress_(text);
+}
+
+void DeviceSession::followLabel() {
+    const QString& caption = form_->Label_ok.caption();
+    if (caption == lastLabel_) return;
+    lastLabel_ = caption;
+    if (!stage_.isEmpty() && !caption.isEmpty()) progress(stage_ + QStringLiteral(": ") + caption);
+}
+
+// ---- Port and modem -----------------------------------------------------------------------
+
+void DeviceSession::runModemStep(const QString& stage, const QString& limitText,
+                                 const std::function<void()>& handler) {
+    progress(stage);
+    const std::size_t before = dialogs_->messages.size();
+    pump_.setLimit(kModemStepLimitMs, limitText);
+    handler();
+    pump_.clearLimit();
+    if (dialogs_->messages.size() > before) throw CommandError(dialogs_->messages.back());
+}
+
+void DeviceSession::open(const LinkSettings& settings) {
+    settings_ = settings;
+    model::Form& f = *form_;
+    // The check box's click applies its mode's row of settings; cable mode is the row of
+    // the clear box, not the window's start state.
+    f.Check_csd_mode.setValue(settings.csd ? 1 : 0);
+    link_->Check_csd_mode_Click();
+    if (settings.settings) f.txtComSet.setText(*settings.settings);
+    if (settings.flow) f.Combo_com.setListIndex(*settings.flow);
+    f.cmbPort.setListIndex(settings.portNumber - 1);
+
+    const QString stage = settings.csd ? QStringLiteral("opening %1 and initialising the modem")
+                                       : QStringLiteral("opening %1");
+    try {
+        runModemStep(stage.arg(settings.portName),
+                     QStringLiteral("the modem on %1 did not take the initialisation commands "
+                                    "within %2 s (check the modem, its cable and --flow)")
+                         .arg(settings.portName)
+                         .arg(kModemStepLimitMs / 1000),
+                     [this] { link_->Cmd_Click(0); });
+    } catch (const CommandError& e) {
+        if (port_.isOpen()) throw;
+        throw CommandError(
+            QStringLiteral("cannot open %1: %2").arg(settings.portName, e.message()));
+    }
+    if (!port_.isOpen())
+        throw CommandError(QStringLiteral("cannot open %1").arg(settings.portName));
+}
+
+void DeviceSession::dial(const QString& number) {
+    form_->Text_zat_phone.setText(number);
+    runModemStep(QStringLiteral("dialling %1").arg(number),
+                 QStringLiteral("the modem on %1 did not take the dial command within %2 s")
+                     .arg(settings_.portName)
+                     .arg(kModemStepLimitMs / 1000),
+                 [this] { link_->Cmd_atd_Click(); });
+}
+
+void DeviceSession::hangUp() {
+    stopExchange();
+    runModemStep(QStringLiteral("hanging up"),
+                 QStringLiteral("the modem on %1 did not take the hang-up commands within %2 s")
+                     .arg(settings_.portName)
+                     .arg(kModemStepLimitMs / 1000),
+                 [this] { link_->Cmd_ath_Click(); });
+}
+
+QStringList DeviceSession::sendSms(const QString& number, const QString& text) {
+    form_->Text_zat_phone.setText(number);
+    form_->Text_sms.setText(text);
+    modemFailures_.clear();
+    runModemStep(QStringLiteral("sending the SMS to %1").arg(number),
+                 QStringLiteral("the modem on %1 did not take the SMS within %2 s")
+                     .arg(settings_.portName)
+                     .arg(kModemStepLimitMs / 1000),
+                 [this] { link_->Command_send_sms_Click(); });
+    return modemFailures_;
+}
+
+void DeviceSession::followModemLabel() {
+    // Each failure replaces the label's text; all of them are reported.
+    const QString& caption = form_->Label_modem_problem.caption();
+    if (caption != modemShown_ && !caption.isEmpty()) modemFailures_ << caption;
+    modemShown_ = caption;
+}
+
+// ---- The exchange ---------------------------------------------------------------------------
+
+void DeviceSession::startExchange(bool readOnFirstFrame) {
+    exchange::ExchangeOptions options;
+    // Output for scripts: the same decimal point whatever the locale.
+    options.locale = QLocale::c();
+    options.readOnFirstFrame = readOnFirstFrame;
+    exchange_ = std::make_unique<DeviceExchange>(*form_, *link_, pump_, *dialogs_, options);
+    exchange_->setOnEvent([this](exchange::ExchangeEvent e) {
+        if (e == exchange::ExchangeEvent::StatusFrame) lastVersion_ = exchange_->lastVersion();
+    });
+}
+
+void DeviceSession::stopExchange() {
+    // No more ticks: the modem's command answers must not meet a poll half way.
+    exchange_.reset();
+}
+
+void DeviceSession::beginLimit() {
+    pump_.setLimit(timeoutMs_, kLimitText);
+}
+
+QString DeviceSession::deviceVersion() const {
+    return lastVersion_;
+}
+
+void DeviceSession::noAnswer(const QString& what) const {
+    const QString seconds = QString::number(timeoutMs_ / 1000.0);
+    QString text;
+    if (exchange_->counters().statusFrames == 0) {
+        text = QStringLiteral("no answer from the device within %1 s: no status frame came on %2")
+                   .arg(seconds, settings_.portName);
+        if (settings_.csd) {
+            const QString heard = form_->Text_at.text().simplified();
+            text += heard.isEmpty()
+                        ? QStringLiteral(" (the modem said nothing)")
+                        : QStringLiteral(" (the call may not be up; the modem last said \"%1\")")
+                              .arg(heard.right(40));
+        }
+    } else {
+        text = QStringLiteral("the device did not %1 within %2 s").arg(what, seconds);
+    }
+    const QString& error = exchange_->lastError();
+    if (!error.isEmpty() && error != kLimitText)
+        text += QStringLiteral("; last error: %1").arg(exchange_->lastError());
+    throw CommandError(text);
+}
+
+namespace {
+
+// Waits for the outcome under the limit already set; the limit running out is a time-out.
+WaitResult awaitOutcome(DeviceExchange& exchange, Awaited what, int timeoutMs,
+                        const exchange::ExchangeCounters& since) {
+    try {
+        const WaitResult r = exchange.waitFor(what, timeoutMs, since);
+        // A wait inside the tick (a pause of the write) that the limit cut short took the
+        // tick's error path: that is the time running out, not a fault of the device.
+        if (r == WaitResult::Error && exchange.lastError() == kLimitText)
+            return WaitResult::TimedOut;
+        return r;
+    } catch (const ZatError& e) {
+        if (e.number() != LimitedEventPump::kWaitLimit) throw;
+        return WaitResult::TimedOut;
+    }
+}
+
+}  // namespace
+
+void DeviceSession::read() {
+    // The first status frame of the run starts the read, as when the window meets a device.
+    startExchange(true);
+    stage_ = QStringLiteral("reading");
+    progress(QStringLiteral("waiting for the device"));
+    beginLimit();
+    const WaitResult r = awaitOutcome(*exchange_, Awaited::Read, timeoutMs_, {});
+    endLimit();
+    stage_.clear();
+    switch (r) {
+        case WaitResult::Done:
+            return;
+        case WaitResult::Failed:
+            throw CommandError(
+                QStringLiteral("the device's settings arrived with a wrong checksum (%1)")
+                    .arg(form_->Label_ok.caption()));
+        case WaitResult::Error:
+            throw CommandError(QStringLiteral("the device's settings could not be taken: %1")
+                                   .arg(exchange_->lastError()));
+        case WaitResult::TimedOut:
+            break;
+    }
+    noAnswer(QStringLiteral("send its settings"));
+}
+
+void DeviceSession::write() {
+    // No automatic read first: it would replace the settings brought along.
+    startExchange(false);
+    exchange_->Command_send_Click();
+    stage_ = QStringLiteral("writing");
+    progress(QStringLiteral("waiting for the device"));
+    beginLimit();
+    const WaitResult r = awaitOutcome(*exchange_, Awaited::Write, timeoutMs_, {});
+    endLimit();
+    stage_.clear();
+    switch (r) {
+        case WaitResult::Done:
+            return;
+        case WaitResult::Failed:
+            throw CommandError(QStringLiteral("the device refused the settings (%1)")
+                                   .arg(form_->Label_ok.caption()));
+        case WaitResult::Error:
+            throw CommandError(
+                QStringLiteral("the settings could not be sent: %1").arg(exchange_->lastError()));
+        case WaitResult::TimedOut:
+            break;
+    }
+    noAnswer(exchange_->counters().writesSent > 0 ? QStringLiteral("acknowledge the settings")
+                                                  : QStringLiteral("take the settings"));
+}
+
+StatusReport DeviceSession::status() {
+    startExchange(false);
+    progress(QStringLiteral("waiting for a status frame"));
+    beginLimit();
+    const WaitResult r = awaitOutcome(*exchange_, Awaited::Status, timeoutMs_, {});
+    endLimit();
+    if (r != WaitResult::Done) noAnswer(QStringLiteral("send a whole status frame"));
+    return {exchange_->lastVersion(), exchange_->lastStatus()};
+}
+
+QString DeviceSession::setClock() {
+    startExchange(false);
+    exchange_->Command_set_time_Click();
+    progress(QStringLiteral("waiting for the device"));
+    beginLimit();
+    // Only a clock reply after the request counts: one the device sent before it does
+    // not show the time just set.
+    WaitResult r = WaitResult::TimedOut;
+    try {
+        pump_.waitUntil([this] { return exchange_->counters().clockRequests > 0; });
+        r = awaitOutcome(*exchange_, Awaited::Clock, timeoutMs_, exchange_->counters());
+    } catch (const ZatError& e) {
+        if (e.number() != LimitedEventPump::kWaitLimit) throw;
+    }
+    endLimit();
+    if (r != WaitResult::Done)
+        noAnswer(exchange_->counters().clockRequests > 0
+                     ? QStringLiteral("answer the clock request")
+                     : QStringLiteral("take the clock request"));
+    return exchange_->lastClockText();
+}
+
+}  // namespace zat::cli

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "device_status.h"
+#include "dialogs.h"
+#include "limited_event_pump.h"
+
+namespace zat {
+class SerialPort;
+}
+namespace zat::model {
+class Form;
+}
+namespace zat::link {
+class SerialLink;
+}
+namespace zat::exchange {
+class DeviceExchange;
+}
+
+namespace zat::cli {
+
+// The port controls as the installer would set them in the window before "Соединиться".
+struct LinkSettings {
+    int portNumber = 1;  // cmbPort: COM1..COM16 through the port map
+    QString portName;    // how the installer named the port, for messages
+    bool csd = false;    // Check_csd_mode: a GSM modem on the port
+    // Replace what the mode's row puts into txtComSet and Combo_com.
+    std::optional<QString> settings;
+    std::optional<int> flow;
+};
+
+struct StatusReport {
+    QString version;
+    exchange::StatusFields fields;
+};
+
+// One run of the configurator without its window: the form holding the factory
+// configuration, the serial link and the device exchange, driven through the same handlers
+// the window's buttons run. Every step that waits is bounded: the exchange by the time
+// limit given, each modem step (initialisation, dial, hang-up, SMS) by kModemStepLimitMs,
+// which only a modem that takes no bytes at all can reach. Failures throw CommandError
+// with one line that says what went wrong.
+class DeviceSession {
+  public:
+    static constexpr int kModemStepLimitMs = 30000;
+
+    DeviceSession(SerialPort& port, EventPump& pump, int timeoutMs);
+    ~DeviceSession();
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+    model::Form& form() { return *form_; }
+    // Stages and progress as a window would show them (for a terminal).
+    void setOnProgress(std::function<void(const QString&)> f) { onProgress_ = std::move(f); }
+
+    // "Соединиться": opens the port with the mode's settings; in CSD mode the modem is
+    // initialised.
+    void open(const LinkSettings& settings);
+    // "Позвонить" to the number, then "Отбой".
+    void dial(const QString& number);
+    void hangUp();
+
+    // The exchanges. Each starts the exchange tick and waits for its outcome.
+    // The settings of the device into the form.
+    void read();
+    // The form's settings into the device; a refusal is a failure.
+    void write();
+    StatusReport status();
+    // Sets the device clock to the PC's clock; returns the time the device then reports.
+    QString setClock();
+    // The device's firmware version text, once a status frame has shown it.
+    QString deviceVersion() const;
+
+    // "Отослать СМС": the modem's failure texts, in order; empty when the modem answered
+    // every step.
+    QStringList sendSms(const QString& number, const QString& text);
+
+  private:
+    class RecordingDialogs;
+
+    void startExchange(bool readOnFirstFrame);
+    void stopExchange();
+    // Runs a handler of the link with a limit; a box it showed becomes the failure.
+    void runModemStep(const QString& stage, const QString& limitText,
+                      const std::function<void()>& handler);
+    void beginLimit();
+    void endLimit() { pump_.clearLimit(); }
+    [[noreturn]] void noAnswer(const QString& what) const;
+    void progress(const QString& text);
+    void followLabel();
+    void followModemLabel();
+
+    SerialPort& port_;
+    LimitedEventPump pump_;
+    int timeoutMs_;
+    std::unique_ptr<RecordingDialogs> dialogs_;
+    std::unique_ptr<model::Form> form_;
+    std::unique_ptr<link::SerialLink> link_;
+    std::unique_ptr<exchange::DeviceExchange> exchange_;
+    LinkSettings settings_;
+    std::function<void(const QString&)> onProgress_;
+    QString stage_;      // what Label_ok's progress belongs to ("reading")
+    QString lastLabel_;  // Label_ok as last reported
+    QString lastVersion_;
+    QStringList modemFailures_;
+    QString modemShown_;
+};
+
+}  // namespace zat::cli

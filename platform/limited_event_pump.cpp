@@ -1,0 +1,34 @@
+#include "limited_event_pump.h"
+
+#include <algorithm>
+
+#include "zat_error.h"
+
+namespace zat {
+
+void LimitedEventPump::setLimit(int ms, const QString& description) {
+    limited_ = true;
+    deadline_ = inner_.nowMs() + std::max(ms, 0);
+    description_ = description;
+}
+
+bool LimitedEventPump::waitUntil(const std::function<bool()>& pred, int timeoutMs) {
+    const qint64 start = inner_.nowMs();
+    for (;;) {
+        if (!limited_) {
+            const qint64 left =
+                timeoutMs < 0 ? -1 : std::max<qint64>(0, start + timeoutMs - nowMs());
+            return inner_.waitUntil(pred, int(left));
+        }
+        // Wait up to whichever comes first: the caller's own timeout or the limit.
+        qint64 slice = std::max<qint64>(0, deadline_ - nowMs());
+        if (timeoutMs >= 0)
+            slice = std::min(slice, std::max<qint64>(0, start + timeoutMs - nowMs()));
+        if (inner_.waitUntil(pred, int(slice))) return true;
+        if (timeoutMs >= 0 && nowMs() - start >= timeoutMs) return false;
+        // The limit may have been moved or lifted by a handler that ran meanwhile.
+        if (limited_ && nowMs() >= deadline_) throw ZatError(kWaitLimit, description_);
+    }
+}
+
+}  // namespace zat

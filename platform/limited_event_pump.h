@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include "event_pump.h"
+
+namespace zat {
+
+// An event pump with a time limit, for the programs run from a shell: a script must get its
+// answer or a clear failure, never a process that waits for ever. It forwards everything
+// to the pump it wraps; while a limit is set, every wait that is still waiting when the
+// limit runs out ends by throwing ZatError(kWaitLimit, description).
+//
+// The window's waits have no limit of their own (a paced send waits for the output queue
+// for as long as it takes, a pending request waits for the next status frame), so the
+// limit is the one place that bounds a command: a silent device, a modem that never takes
+// a byte under hardware flow control, a call that never comes up. The handlers that trap
+// ZatError (port opening, the exchange tick, the transfer) take the throw as any other
+// failure, so it never crosses the event loop.
+//
+// A wait that holds at once, or whose own timeout ends first, behaves as without the limit.
+// The limit may be moved while waits are running (a longer limit lets them go on).
+class LimitedEventPump : public EventPump {
+  public:
+    static constexpr int kWaitLimit = 8040;
+
+    explicit LimitedEventPump(EventPump& inner) : inner_(inner) {}
+
+    // From now on, waits end at nowMs() + ms with the given description.
+    void setLimit(int ms, const QString& description);
+    void clearLimit() { limited_ = false; }
+    bool limited() const { return limited_; }
+    // Whether the limit has run out.
+    bool expired() const { return limited_ && inner_.nowMs() >= deadline_; }
+
+    std::unique_ptr<Timer> createTimer() override { return inner_.createTimer(); }
+    void pumpEvents() override { inner_.pumpEvents(); }
+    bool waitUntil(const std::function<bool()>& pred, int timeoutMs = -1) override;
+    qint64 nowMs() const override { return inner_.nowMs(); }
+    QDateTime localNow() const override { return inner_.localNow(); }
+
+  private:
+    EventPump& inner_;
+    bool limited_ = false;
+    qint64 deadline_ = 0;
+    QString description_;
+};
+
+}  // namespace zat
