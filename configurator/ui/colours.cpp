@@ -41,6 +41,13 @@ QPalette withBackColour(QPalette base, model::Colour back) {
         base.setColor(g, QPalette::WindowText, text);
         base.setColor(g, QPalette::ButtonText, text);
     }
+    // A disabled element keeps its colour (the write button stays highlighted while the
+    // write it started is running), with its text dimmed.
+    const QColor dimmed = colour.lightnessF() < 0.5 ? colour.lighter(190) : colour.darker(160);
+    base.setColor(QPalette::Disabled, QPalette::Window, colour);
+    base.setColor(QPalette::Disabled, QPalette::Button, colour);
+    base.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
+    base.setColor(QPalette::Disabled, QPalette::ButtonText, dimmed);
     return base;
 }
 

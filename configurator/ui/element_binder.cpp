@@ -89,10 +89,12 @@ QLineEdit* ElementBinder::text(model::TextField& e, QWidget* parent) {
         guarded([&] { e.setText(typed); });
         const QString shown = e.text();
         if (w->text() != shown) w->setText(shown);
-        // A rule that cut or replaced the text leaves the cursor where the installer was
-        // typing, moved back by what the rule took away.
+        // Where a rule cut the text, the cursor stays where the installer was typing or at
+        // the new end; where it brought back an earlier text, it moves back by what the
+        // rule took away.
         const int back = int(typed.size() - shown.size());
-        w->setCursorPosition(std::clamp(pos - std::max(back, 0), 0, int(shown.size())));
+        const int at = typed.startsWith(shown) ? pos : pos - std::max(back, 0);
+        w->setCursorPosition(std::clamp(at, 0, int(shown.size())));
     });
     return w;
 }

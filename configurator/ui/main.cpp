@@ -4,14 +4,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QPixmap>
 #include <QStyleFactory>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
-#include "configurator_app.h"
+#include "configurator_program.h"
 #include "main_window.h"
 #include "qt_dialogs.h"
 #include "qt_event_pump.h"
@@ -60,35 +58,24 @@ int main(int argc, char** argv) {
     zat::QtEventPump pump;
     zat::QtSerialPort port;
     zat::ui::QtDialogs dialogs;
-    QPixmap logo;
-    std::unique_ptr<zat::ui::MainWindow> window;
-
-    zat::app::ConfiguratorApp::Hooks hooks;
-    hooks.loadLogo = [&logo](const QString& path) { return logo.load(path); };
-    hooks.endProgram = [&window] {
-        if (window) window->hide();
+    zat::ui::ConfiguratorProgram program(port, pump, dialogs, QDir::currentPath(), [] {
         QCoreApplication::exit(0);
-        // When the end comes from inside a wait (a send, a pause), that wait's own event
-        // processing runs this and the program still ends at once.
-        QTimer::singleShot(0, [] { std::exit(0); });
-    };
-    zat::app::ConfiguratorApp app(port, pump, dialogs, QDir::currentPath(), hooks);
+        // When the end comes from inside a wait (a send, a pause), the main loop is not
+        // reached again; the wait's own event processing then ends the program.
+        QTimer::singleShot(100, [] { std::exit(0); });
+    });
 
     using StartQuestion = zat::app::ConfiguratorApp::StartQuestion;
-    if (!app.startUp(options.yes ? StartQuestion::AnsweredYes : StartQuestion::Ask)) return 0;
-
-    window = std::make_unique<zat::ui::MainWindow>(app, logo);
-    dialogs.setParent(window.get());
-    window->show();
+    if (!program.start(options.yes ? StartQuestion::AnsweredYes : StartQuestion::Ask)) return 0;
+    zat::ui::MainWindow* window = program.window();
+    dialogs.setParent(window);
 
     if (!options.screenshotDir.isEmpty()) {
-        QTimer::singleShot(300, window.get(), [&] {
+        QTimer::singleShot(300, window, [&] {
             const bool saved = window->savePagePictures(options.screenshotDir);
             if (!saved) std::fprintf(stderr, "zat_configurator: cannot save the pictures\n");
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }
-    const int rc = qapp.exec();
-    window.reset();
-    return rc;
+    return qapp.exec();
 }
