@@ -20,16 +20,17 @@ namespace {
 struct Options {
     bool yes = false;
     QString screenshotDir;
+    bool quitWhenShown = false;
 };
 
 Options parseOptions(const QApplication& app) {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
-        "Конфигуратор устройства zat-u: чтение, правка и запись настроек через кабель или "
-        "GSM-модем (CSD).\n"
-        "COM1..COM16 are the serial devices named by the environment variables "
-        "ZAT_COM1..ZAT_COM16; without them USB adapters (/dev/ttyUSB*, /dev/ttyACM*) come "
-        "first, then /dev/ttyS*."));
+        "Reads, edits and writes the settings of a zat-u alarm device over a serial cable or a "
+        "GSM modem data call (CSD).\n"
+        "COM1..COM16 lead to the serial devices named by the environment variables "
+        "ZAT_COM1..ZAT_COM16; otherwise USB adapters (/dev/ttyUSB*, /dev/ttyACM*) come first, "
+        "then /dev/ttyS*."));
     p.addHelpOption();
     const QCommandLineOption yes(
         QStringLiteral("yes"),
@@ -39,10 +40,15 @@ Options parseOptions(const QApplication& app) {
                              QStringLiteral("Save a picture of each page into DIR and exit."),
                              QStringLiteral("DIR"));
     shots.setFlags(QCommandLineOption::HiddenFromHelp);
+    // For the start-up timing harness: ends as soon as the window has been shown.
+    QCommandLineOption quit(QStringLiteral("quit-when-shown"),
+                            QStringLiteral("Exit once the window is on the screen."));
+    quit.setFlags(QCommandLineOption::HiddenFromHelp);
     p.addOption(yes);
     p.addOption(shots);
+    p.addOption(quit);
     p.process(app);
-    return {p.isSet(yes), p.value(shots)};
+    return {p.isSet(yes), p.value(shots), p.isSet(quit)};
 }
 
 }  // namespace
@@ -77,5 +83,6 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }
+    if (options.quitWhenShown) QTimer::singleShot(0, &qapp, &QCoreApplication::quit);
     return qapp.exec();
 }

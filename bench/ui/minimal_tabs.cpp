@@ -1,0 +1,17 @@
+// The yardstick of the start-up timing: the least a Qt program does to show a window of
+// seven tab pages, then it ends as soon as the window is on the screen.
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QTabWidget tabs;
+    for (int i = 0; i < 7; ++i)
+        tabs.addTab(new QLabel(QStringLiteral("page %1").arg(i)), QStringLiteral("page %1").arg(i));
+    tabs.resize(1000, 600);
+    tabs.show();
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}
