@@ -124,6 +124,7 @@ void withDevice(const DeviceOptions& o, const SerialPortFactory& makePort, Body&
         throw;
     }
     if (dial) session.hangUp();
+    session.drainOutput();
     const QString version = session.deviceVersion();
     if (!version.isEmpty() && !version.startsWith(exchange::msg::kFirmwareVersion))
         warn(QStringLiteral("the device's firmware is %1; this configurator is made for %2")
@@ -181,23 +182,7 @@ int statusCommand(const QStringList& given, const SerialPortFactory& makePort) {
     refuseExtra(args, 0);
     withDevice(o, makePort, [&](DeviceSession& s) {
         const StatusReport report = s.status();
-        // The texts of the window's status column, under names a script can grep for.
-        const model::Grid& grid = s.form().MSFlexGrid_csd_input;
-        auto state = [&grid](int row) { return grid.cell(row, exchange::kStateCol); };
-        QString text = QStringLiteral("version=%1\n").arg(report.version);
-        for (int i = 0; i < 8; ++i)
-            text += QStringLiteral("input%1=%2\n")
-                        .arg(i + 1)
-                        .arg(state(exchange::csd_row::kFirstInput + i));
-        for (int i = 0; i < 3; ++i)
-            text += QStringLiteral("output%1=%2\n")
-                        .arg(i + 1)
-                        .arg(state(exchange::csd_row::kFirstOutput + i));
-        text += QStringLiteral("guard=%1\n").arg(state(exchange::csd_row::kGuard));
-        text += QStringLiteral("temperature=%1\n").arg(state(exchange::csd_row::kTemperature));
-        text += QStringLiteral("supply=%1\n").arg(state(exchange::csd_row::kSupply));
-        text += QStringLiteral("analog=%1\n").arg(state(exchange::csd_row::kAnalog));
-        writeOut(text);
+        writeOut(statusText(s.form(), report.version));
     });
     return kExitOk;
 }
@@ -254,6 +239,25 @@ const char* const kDeviceOptionsHelp =
 }  // namespace
 
 // ---- Options ----------------------------------------------------------------------------------
+
+QString statusText(const model::Form& form, const QString& version) {
+    const model::Grid& grid = form.MSFlexGrid_csd_input;
+    auto state = [&grid](int row) { return grid.cell(row, exchange::kStateCol); };
+    QString text = QStringLiteral("version=%1\n").arg(version);
+    for (int i = 0; i < 8; ++i)
+        text += QStringLiteral("input%1=%2\n")
+                    .arg(i + 1)
+                    .arg(state(exchange::csd_row::kFirstInput + i));
+    for (int i = 0; i < 3; ++i)
+        text += QStringLiteral("output%1=%2\n")
+                    .arg(i + 1)
+                    .arg(state(exchange::csd_row::kFirstOutput + i));
+    text += QStringLiteral("guard=%1\n").arg(state(exchange::csd_row::kGuard));
+    text += QStringLiteral("temperature=%1\n").arg(state(exchange::csd_row::kTemperature));
+    text += QStringLiteral("supply=%1\n").arg(state(exchange::csd_row::kSupply));
+    text += QStringLiteral("analog=%1\n").arg(state(exchange::csd_row::kAnalog));
+    return text;
+}
 
 DeviceOptions takeDeviceOptions(QStringList& args) {
     DeviceOptions o;

@@ -13,6 +13,9 @@
 namespace zat {
 class SerialPort;
 }
+namespace zat::model {
+class Form;
+}
 
 namespace zat::cli {
 
@@ -35,5 +38,10 @@ struct DeviceOptions {
 // and "--name=VALUE"); what follows "--" is left as it is. Throws UsageError, and
 // CommandError for a device that does not exist.
 DeviceOptions takeDeviceOptions(QStringList& args);
+
+// What status prints: the texts of the window's status column (as the last status frame
+// left them) under names a script can look for, one NAME=VALUE line each: version,
+// input1..8, output1..3, guard, temperature, supply, analog.
+QString statusText(const model::Form& form, const QString& version);
 
 }  // namespace zat::cli

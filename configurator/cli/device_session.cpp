@@ -141,6 +141,17 @@ void DeviceSession::followModemLabel() {
     modemShown_ = caption;
 }
 
+void DeviceSession::drainOutput() {
+    if (!port_.isOpen()) return;
+    pump_.setLimit(kDrainLimitMs, QStringLiteral("drain"));
+    try {
+        pump_.waitUntil([this] { return port_.outputCount() == 0; });
+    } catch (const ZatError&) {
+        // Nothing more can be done for bytes the port will not send.
+    }
+    pump_.clearLimit();
+}
+
 // ---- The exchange ---------------------------------------------------------------------------
 
 void DeviceSession::startExchange(bool readOnFirstFrame) {

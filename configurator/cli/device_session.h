@@ -77,6 +77,11 @@ class DeviceSession {
     // The device's firmware version text, once a status frame has shown it.
     QString deviceVersion() const;
 
+    // Lets what is still queued leave the port (a poll just sent) before the program ends
+    // and the port closes; gives up quietly after kDrainLimitMs.
+    void drainOutput();
+    static constexpr int kDrainLimitMs = 5000;
+
     // "Отослать СМС": the modem's failure texts, in order; empty when the modem answered
     // every step.
     QStringList sendSms(const QString& number, const QString& text);

@@ -1,0 +1,392 @@
+#include "load_command.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "limited_event_pump.h"
+#include "loader.h"
+#include "port_choice.h"
+#include "port_settings.h"
+#include "qt_event_pump.h"
+#include "serial_port.h"
+#include "zat_error.h"
+
+namespace zat::loader::cli {
+namespace {
+
+// A step of the modem (initialisation happens in the window's own way: none) or the
+// opening can only take this long when the port takes no bytes at all.
+constexpr int kStepLimitMs = 30000;
+// Beyond the transfer's own limit for an answer: the limit on hearing nothing at all,
+// which ends a send that never leaves the port.
+constexpr int kSilenceSlackMs = 5000;
+// After the last block nothing more is awaited from the device; its bytes must still
+// leave the port before the program ends.
+constexpr int kDrainLimitMs = 10000;
+constexpr int kMaxTimeoutSeconds = 24 * 3600;
+
+const char* const kUsage =
+    "Usage: zatload --port DEV [OPTIONS] FILE.u\n"
+    "Sends a firmware file into a zat-u device that waits in its loading mode, as the\n"
+    "loader's window does with \"Открыть и отправить файл\": the device announces itself\n"
+    "(UH or UN), takes the header and then the file in blocks of 1040 bytes.\n\n"
+    "Options:\n"
+    "  --port DEV       COM1..COM16 (the port map: ZAT_COMn, else USB adapters first) or a\n"
+    "                   device such as /dev/ttyUSB0; required\n"
+    "  --csd NUMBER     a GSM modem on the port: dial NUMBER first, hang up at the end\n"
+    "  --settings S     port settings with --csd (default 9600,n,8,1); on the cable the\n"
+    "                   loading mode always talks at 57600,n,8,1\n"
+    "  --flow F         None, Xon/Xoff, RTS, RTSXon/Xoff or 0..3; default None on the cable,\n"
+    "                   RTS with --csd\n"
+    "  --timeout SEC    how long the device may take over any one answer (default 30); the\n"
+    "                   window waits without limit\n\n"
+    "Prints the transfer's counters as NAME=VALUE lines: variant (UH or UN), units (of 130\n"
+    "bytes the file announces), units_sent, blocks_written (resends included), flash_errors\n"
+    "(FA: the device could not write its memory), link_errors (RE: a block damaged on the\n"
+    "line, sent again). Progress is shown on standard error when it is a terminal.\n\n"
+    "Exit status: 0 the whole file was taken; 2 failure (one line on stderr).\n";
+
+struct Failure {
+    QString message;
+};
+
+struct Options {
+    com_ports::PortChoice port;
+    QString dialNumber;
+    std::optional<QString> settings;
+    std::optional<int> flow;
+    int timeoutMs = 30000;
+    QString file;
+};
+
+void writeText(std::FILE* to, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
+    std::fflush(to);
+}
+
+std::optional<QString> takeValue(QStringList& args, qsizetype i, const QString& name) {
+    const QString& arg = args[i];
+    if (arg == name) {
+        if (i + 1 >= args.size()) throw Failure{QStringLiteral("%1 needs a value").arg(name)};
+        const QString value = args[i + 1];
+        args.remove(i, 2);
+        return value;
+    }
+    if (arg.startsWith(name + u'=')) {
+        const QString value = arg.mid(name.size() + 1);
+        args.remove(i);
+        return value;
+    }
+    return std::nullopt;
+}
+
+int parseTimeout(const QString& text) {
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > kMaxTimeoutSeconds)
+        throw Failure{
+            QStringLiteral("--timeout takes a number of seconds above 0, not \"%1\"").arg(text)};
+    return int(seconds * 1000 + 0.5);
+}
+
+Options parseOptions(QStringList args) {
+    Options o;
+    QString port;
+    for (qsizetype i = 0; i < args.size();) {
+        if (auto v = takeValue(args, i, QStringLiteral("--port"))) {
+            port = *v;
+        } else if (auto v = takeValue(args, i, QStringLiteral("--csd"))) {
+            if (v->trimmed().isEmpty()) throw Failure{QStringLiteral("--csd needs a number")};
+            o.dialNumber = *v;
+        } else if (auto v = takeValue(args, i, QStringLiteral("--settings"))) {
+            if (!PortSettings::parse(*v))
+                throw Failure{QStringLiteral("--settings \"%1\" is not \"baud,parity,data "
+                                             "bits,stop bits\" such as 9600,n,8,1")
+                                  .arg(*v)};
+            o.settings = *v;
+        } else if (auto v = takeValue(args, i, QStringLiteral("--flow"))) {
+            o.flow = com_ports::flowIndex(*v);
+            if (*o.flow < 0)
+                throw Failure{QStringLiteral("--flow takes None, Xon/Xoff, RTS, RTSXon/Xoff or "
+                                             "0..3, not \"%1\"")
+                                  .arg(*v)};
+        } else if (auto v = takeValue(args, i, QStringLiteral("--timeout"))) {
+            o.timeoutMs = parseTimeout(*v);
+        } else if (args[i] == QStringLiteral("--")) {
+            args.remove(i);
+            break;
+        } else if (args[i].startsWith(u'-') && args[i].size() > 1) {
+            throw Failure{QStringLiteral("unknown option \"%1\"; see zatload --help").arg(args[i])};
+        } else {
+            ++i;
+        }
+    }
+    if (port.isEmpty()) throw Failure{QStringLiteral("missing --port DEV; see zatload --help")};
+    if (args.isEmpty()) throw Failure{QStringLiteral("missing FILE.u; see zatload --help")};
+    if (args.size() > 1) throw Failure{QStringLiteral("unexpected \"%1\"").arg(args[1])};
+    if (o.settings && o.dialNumber.isEmpty())
+        throw Failure{
+            QStringLiteral("--settings is for --csd only: on the cable the loading "
+                           "mode always talks at 57600,n,8,1")};
+    o.file = args[0];
+    const QFileInfo info(o.file);
+    if (!info.isFile() || !info.isReadable())
+        throw Failure{QStringLiteral("cannot read the firmware file %1").arg(o.file)};
+    try {
+        o.port = com_ports::choosePort(port);
+    } catch (const ZatError& e) {
+        throw Failure{e.description()};
+    }
+    return o;
+}
+
+// The boxes the loader would show, kept for the one line of a failure.
+class RecordingDialogs : public Dialogs {
+  public:
+    void message(const QString& text, const QString&, Icon) override { messages.push_back(text); }
+    Answer question(const QString&, const QString&, bool) override { return Answer::No; }
+    QString chooseFile(const FileRequest&) override { return {}; }
+    std::vector<QString> messages;
+};
+
+// Progress for a person at a terminal: the button's caption as the window shows it.
+class TerminalProgress {
+  public:
+    TerminalProgress() : tty_(::isatty(::fileno(stderr)) == 1) {}
+    ~TerminalProgress() { endLine(); }
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+    // A stage on a line of its own.
+    void stage(const QString& text) {
+        if (!tty_) return;
+        endLine();
+        writeText(stderr, QStringLiteral("zatload: %1\n").arg(text));
+    }
+    // The line that keeps being rewritten.
+    void update(const QString& text) {
+        if (!tty_ || text == last_) return;
+        last_ = text;
+        writeText(stderr, QStringLiteral("\rzatload: %1\x1b[K").arg(text));
+        open_ = true;
+    }
+
+  private:
+    void endLine() {
+        if (open_) writeText(stderr, QStringLiteral("\n"));
+        open_ = false;
+        last_.clear();
+    }
+
+    bool tty_;
+    bool open_ = false;
+    QString last_;
+};
+
+class LoadRun {
+  public:
+    LoadRun(const Options& o, SerialPort& port, EventPump& inner)
+        : o_(o), port_(port), pump_(inner), loader_(port, pump_, dialogs_, QDir::currentPath()) {}
+
+    int run();
+
+  private:
+    void setUpControls();
+    void step(const QString& stage, const QString& limitText, const std::function<void()>& click);
+    void hangUp();
+    void drainOutput();
+    void followProgress();
+    void printCounters(const FirmwareTransfer::Report& r);
+
+    const Options& o_;
+    SerialPort& port_;
+    LimitedEventPump pump_;
+    RecordingDialogs dialogs_;
+    Loader loader_;
+    TerminalProgress terminal_;
+    bool transferring_ = false;
+    bool announced_ = false;  // the device has announced its loading mode
+    qsizetype heard_ = 0;
+};
+
+void LoadRun::setUpControls() {
+    // The lists as the window fills them at its start; the caption file is the window's
+    // business and is neither read nor written here.
+    LoaderForm& f = loader_.form();
+    f.cmbPort.setItems(com_ports::itemNames());
+    f.cmbPort.setIndex(o_.port.number - 1);
+    f.Combo_com.setItems({QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS"),
+                          QStringLiteral("RTSXon/Xoff")});
+    f.Check_csd_mode.setChecked(!o_.dialNumber.isEmpty());
+    loader_.clickCsdMode();
+    if (o_.settings) f.txtComSet.setText(*o_.settings);
+    if (o_.flow) f.Combo_com.setIndex(*o_.flow);
+
+    f.Command_open_file_.addObserver([this] { followProgress(); });
+    f.Label_flash_error.addObserver([this] { followProgress(); });
+    f.Label_data_cable_error.addObserver([this] { followProgress(); });
+    // Anything the device says shows it is still there: the limit on silence starts again.
+    f.txt_buffer.addObserver([this] {
+        const qsizetype size = loader_.buffer().size();
+        if (loader_.buffer().contains("UH") || loader_.buffer().contains("UN")) announced_ = true;
+        if (transferring_ && size > heard_)
+            pump_.setLimit(o_.timeoutMs + kSilenceSlackMs,
+                           QStringLiteral("nothing heard from the device on %1 for %2 s "
+                                          "(is the port sending? check the cable and --flow)")
+                               .arg(o_.port.name)
+                               .arg((o_.timeoutMs + kSilenceSlackMs) / 1000.0));
+        heard_ = size;
+    });
+}
+
+void LoadRun::followProgress() {
+    if (!transferring_) return;
+    const LoaderForm& f = loader_.form();
+    QString text = f.Command_open_file_.caption();
+    // The idle caption comes back when the transfer ends: nothing to show then.
+    if (text == loader_.texts().openFile[0]) return;
+    if (f.Label5.visible() && !f.Label_data_cable_error.caption().isEmpty())
+        text += QStringLiteral("  (flash errors %1, link errors %2)")
+                    .arg(f.Label_flash_error.caption(), f.Label_data_cable_error.caption());
+    terminal_.update(text);
+}
+
+void LoadRun::step(const QString& stage, const QString& limitText,
+                   const std::function<void()>& click) {
+    terminal_.stage(stage);
+    const std::size_t before = dialogs_.messages.size();
+    pump_.setLimit(kStepLimitMs, limitText);
+    click();
+    pump_.clearLimit();
+    if (dialogs_.messages.size() > before) throw Failure{dialogs_.messages.back()};
+}
+
+void LoadRun::hangUp() {
+    step(QStringLiteral("hanging up"),
+         QStringLiteral("the modem on %1 did not take the hang-up commands within %2 s")
+             .arg(o_.port.name)
+             .arg(kStepLimitMs / 1000),
+         [this] { loader_.clickHangUp(); });
+}
+
+void LoadRun::drainOutput() {
+    if (!port_.isOpen()) return;
+    pump_.setLimit(kDrainLimitMs, QStringLiteral("drain"));
+    try {
+        pump_.waitUntil([this] { return port_.outputCount() == 0; });
+    } catch (const ZatError&) {
+        throw Failure{QStringLiteral("the last bytes did not leave %1 within %2 s")
+                          .arg(o_.port.name)
+                          .arg(kDrainLimitMs / 1000)};
+    }
+    pump_.clearLimit();
+}
+
+void LoadRun::printCounters(const FirmwareTransfer::Report& r) {
+    writeText(stdout, QStringLiteral("variant=%1\nunits=%2\nunits_sent=%3\nblocks_written=%4\n"
+                                     "flash_errors=%5\nlink_errors=%6\n")
+                          .arg(r.variantUN ? QStringLiteral("UN") : QStringLiteral("UH"))
+                          .arg(r.unitCount)
+                          .arg(r.unitsSent)
+                          .arg(r.blocksWritten)
+                          .arg(r.flashErrors)
+                          .arg(r.linkErrors));
+}
+
+int LoadRun::run() {
+    setUpControls();
+    try {
+        step(QStringLiteral("opening %1").arg(o_.port.name),
+             QStringLiteral("%1 could not be opened within %2 s")
+                 .arg(o_.port.name)
+                 .arg(kStepLimitMs / 1000),
+             [this] { loader_.clickCmd(0); });
+    } catch (const Failure& f) {
+        throw Failure{QStringLiteral("cannot open %1: %2").arg(o_.port.name, f.message)};
+    }
+    if (!port_.isOpen()) throw Failure{QStringLiteral("cannot open %1").arg(o_.port.name)};
+
+    const bool dial = !o_.dialNumber.isEmpty();
+    FirmwareTransfer::Report report;
+    try {
+        if (dial) {
+            loader_.form().Text_zat_phone.setText(o_.dialNumber);
+            step(QStringLiteral("dialling %1").arg(o_.dialNumber),
+                 QStringLiteral("the modem on %1 did not take the dial command within %2 s")
+                     .arg(o_.port.name)
+                     .arg(kStepLimitMs / 1000),
+                 [this] { loader_.clickDial(); });
+        }
+        terminal_.stage(QStringLiteral("waiting for the device in its loading mode"));
+        loader_.transfer().setOptions({o_.timeoutMs});
+        transferring_ = true;
+        heard_ = loader_.buffer().size();
+        pump_.setLimit(o_.timeoutMs + kSilenceSlackMs,
+                       QStringLiteral("nothing heard from the device on %1 for %2 s")
+                           .arg(o_.port.name)
+                           .arg((o_.timeoutMs + kSilenceSlackMs) / 1000.0));
+        report = loader_.transfer().run(o_.file);
+        transferring_ = false;
+        pump_.clearLimit();
+        drainOutput();
+    } catch (...) {
+        transferring_ = false;
+        pump_.clearLimit();
+        if (dial) {
+            try {
+                hangUp();
+            } catch (const Failure&) {
+                // The failure that stopped the transfer is the one to report.
+            }
+        }
+        throw;
+    }
+    if (dial) {
+        try {
+            hangUp();
+        } catch (const Failure&) {
+            if (report.end == FirmwareTransfer::End::Done) throw;
+        }
+    }
+    terminal_.stage(QStringLiteral("done"));
+    printCounters(report);
+    if (report.end == FirmwareTransfer::End::Done) return kExitOk;
+    const QString why =
+        report.error.isEmpty() ? QStringLiteral("the transfer was cancelled") : report.error;
+    throw Failure{QStringLiteral("%1 (after %2 of %3 units; time limit %4 s per answer)")
+                      .arg(why)
+                      .arg(report.unitsSent)
+                      .arg(report.unitCount)
+                      .arg(o_.timeoutMs / 1000.0)};
+}
+
+}  // namespace
+
+int runCommandLine(const QStringList& args, const SerialPortFactory& makePort) {
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        writeText(stdout, QString::fromUtf8(kUsage));
+        return kExitOk;
+    }
+    try {
+        const Options o = parseOptions(args);
+        std::unique_ptr<SerialPort> port = makePort(o.port.map);
+        QtEventPump pump;
+        LoadRun run(o, *port, pump);
+        return run.run();
+    } catch (const Failure& f) {
+        QString line = f.message;
+        line.replace(u'\n', QStringLiteral("; "));
+        writeText(stderr, QStringLiteral("zatload: %1\n").arg(line));
+    } catch (const ZatError& e) {
+        writeText(stderr, QStringLiteral("zatload: %1\n").arg(e.description()));
+    }
+    return kExitFailure;
+}
+
+}  // namespace zat::loader::cli
