@@ -79,7 +79,6 @@ MainWindow::~MainWindow() {
 QWidget* MainWindow::buildStrip() {
     model::Form& f = app_.form();
     auto* strip = new QWidget(this);
-    strip->setFixedWidth(kStripWidthPx);
     auto* v = new QVBoxLayout(strip);
     v->setContentsMargins(0, 0, 0, 0);
 
@@ -129,6 +128,12 @@ QWidget* MainWindow::buildStrip() {
     v->addWidget(file);
     v->addSpacing(8);
     v->addWidget(binder_.button(f.Cmd[1], strip));
+
+    // As wide as its widest button, the clock button of CSD mode included.
+    int widest = kStripWidthPx;
+    for (const QPushButton* b : strip->findChildren<QPushButton*>())
+        widest = std::max(widest, b->sizeHint().width());
+    strip->setFixedWidth(widest);
     return strip;
 }
 

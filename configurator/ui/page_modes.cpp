@@ -35,7 +35,7 @@ QWidget* owners(PageKit& kit, QWidget* parent) {
         QLabel* n = PageKit::caption(QString::number(k), box);
         n->setFixedHeight(PageKit::kRowPx);
         g->addWidget(n, k, 0);
-        QLineEdit* phone = kit.field(f.phone[std::size_t(k)], box, 15);
+        QLineEdit* phone = kit.field(f.phone[std::size_t(k)], box, 14);
         phone->setFixedHeight(PageKit::kRowPx);
         g->addWidget(phone, k, 1);
         g->addWidget(kit.bind.check(f.checkRing(k), box), k, 2, Qt::AlignCenter);
@@ -62,9 +62,9 @@ QWidget* owners(PageKit& kit, QWidget* parent) {
         v->addStretch();
         g->addWidget(c, 0, col, 9, 1, Qt::AlignTop);
     };
-    column(f.Label23, f.MSFlexGrid_z_o, 5, 150);
-    column(f.Label18, f.MSFlexGrid_sms_command, 6, 76);
-    column(f.Label44, f.MSFlexGrid_active_unch, 7, 90);
+    column(f.Label23, f.MSFlexGrid_z_o, 5, 140);
+    column(f.Label18, f.MSFlexGrid_sms_command, 6, 62);
+    column(f.Label44, f.MSFlexGrid_active_unch, 7, 78);
     g->setColumnStretch(8, 1);
     return box;
 }

@@ -176,3 +176,41 @@ TEST_F(WindowTest, LinkIndicatorBlinksAndTheWriteButtonIsHighlightedWhileAWriteI
 
 }  // namespace
 }  // namespace zat::ui::test
+
+namespace zat::ui::test {
+namespace {
+
+TEST_F(WindowTest, FitsASmallScreenAndShowsEveryCaptionWhole) {
+    MainWindow& window = open();
+    // 1366 x 768 less the desktop's panel and the window frame.
+    const QSize room(1366, 700);
+    const QSize least = window.minimumSizeHint();
+
+    EXPECT_LE(least.width(), room.width());
+    EXPECT_LE(least.height(), room.height());
+    window.resize(room);
+    QTabWidget* tabs = window.tabs();
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (QWidget* w : tabs->widget(page)->findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty()) continue;
+            // Buttons, check boxes and lists need their whole caption or longest item.
+            if (qobject_cast<QPushButton*>(w) || qobject_cast<QCheckBox*>(w) ||
+                qobject_cast<QComboBox*>(w))
+                EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+        }
+    }
+    // The strip beside the pages, with the clock button that CSD mode shows.
+    form().Command_set_time.setVisible(true);
+    QApplication::processEvents();
+    for (const char* name :
+         {"Cmd(0)", "Cmd(1)", "Command_receiv", "Command_send", "Command_set_time", "Command_flat",
+          "Command_load_php", "Command_save_gprs", "cmbPort", "Combo_com", "Check_csd_mode"}) {
+        QWidget* w = widget(name);
+        EXPECT_GE(w->width(), w->sizeHint().width()) << name;
+    }
+}
+
+}  // namespace
+}  // namespace zat::ui::test
