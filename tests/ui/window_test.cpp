@@ -197,8 +197,9 @@ TEST_F(WindowTest, FitsASmallScreenAndShowsEveryCaptionWhole) {
             if (w->objectName().isEmpty()) continue;
             // Buttons, check boxes and lists need their whole caption or longest item.
             if (qobject_cast<QPushButton*>(w) || qobject_cast<QCheckBox*>(w) ||
-                qobject_cast<QComboBox*>(w))
+                qobject_cast<QComboBox*>(w)) {
                 EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+            }
         }
     }
     // The strip beside the pages, with the clock button that CSD mode shows.
