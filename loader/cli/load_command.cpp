@@ -359,6 +359,11 @@ int LoadRun::run() {
     if (report.end == FirmwareTransfer::End::Done) return kExitOk;
     const QString why =
         report.error.isEmpty() ? QStringLiteral("the transfer was cancelled") : report.error;
+    if (!announced_)
+        throw Failure{QStringLiteral("%1: the device did not announce its loading mode (UH or UN) "
+                                     "within the time limit of %2 s")
+                          .arg(why)
+                          .arg(o_.timeoutMs / 1000.0)};
     throw Failure{QStringLiteral("%1 (after %2 of %3 units; time limit %4 s per answer)")
                       .arg(why)
                       .arg(report.unitsSent)

@@ -1,0 +1,246 @@
+#include "device_session.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "cli_command.h"
+#include "device_commands.h"
+#include "fake_serial_port.h"
+#include "form.h"
+#include "modem_text.h"
+#include "sim_clock.h"
+#include "sim_device.h"
+#include "sim_modem.h"
+
+// The device commands' session on the simulated clock, a fake port and the simulated
+// device or modem: the ways an exchange can end, in virtual time.
+
+namespace zat::cli {
+namespace {
+
+using test::FakeSerialPort;
+using test::SimClock;
+
+constexpr int kTimeoutMs = 30000;
+
+struct Rig {
+    explicit Rig(bool withModem = false) {
+        if (withModem) {
+            modem = std::make_unique<sim::SimModem>(clock, sim::ByteSink{}, device);
+            connect(*modem);
+        } else {
+            connect(device);
+        }
+    }
+    ~Rig() { port.setOnTransmit({}); }
+
+    void connect(sim::SimPeer& peer) {
+        sim::attach(
+            peer, [this](sim::ByteSink f) { port.setOnTransmit(std::move(f)); },
+            [this](const QByteArray& b) { port.feed(b); });
+    }
+
+    LinkSettings link(bool csd = false) const {
+        LinkSettings s;
+        s.portName = QStringLiteral("COM1");
+        s.csd = csd;
+        return s;
+    }
+
+    // What the command would say on failure ("" when it succeeded).
+    template <typename F>
+    QString failureOf(F&& f) {
+        try {
+            f();
+        } catch (const CommandError& e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    SimClock clock;
+    FakeSerialPort port{clock};
+    sim::SimDevice device{clock};
+    std::unique_ptr<sim::SimModem> modem;
+    DeviceSession session{port, clock, kTimeoutMs};
+};
+
+TEST(DeviceSessionTest, OpensTheCableWithTheCableRowAndOverridesFromTheCommandLine) {
+    Rig plain;
+    plain.session.open(plain.link());
+    EXPECT_EQ(plain.port.settings(), QStringLiteral("115200,n,8,1"));
+    EXPECT_EQ(plain.port.handshaking(), 0);
+
+    Rig given;
+    LinkSettings s = given.link();
+    s.portNumber = 7;
+    s.settings = QStringLiteral("57600,e,7,2");
+    s.flow = 3;
+    given.session.open(s);
+    EXPECT_EQ(given.port.portNumber(), 7);
+    EXPECT_EQ(given.port.settings(), QStringLiteral("57600,e,7,2"));
+    EXPECT_EQ(given.port.handshaking(), 3);
+}
+
+TEST(DeviceSessionTest, StatusShowsTheFieldsOfTheFrameAsTheWindowsColumn) {
+    Rig rig;
+    sim::DeviceStatus st;
+    st.version = "2h5.3";
+    st.inputsAlarm = 0x81;
+    st.temperature = sim::DeviceStatus::temperatureByte(-5);
+    st.outputs = 0x05;
+    st.guard = true;
+    st.supplyTenths = 123;
+    st.analogTenths = 7;
+    rig.device.setStatus(st);
+    rig.session.open(rig.link());
+    const StatusReport r = rig.session.status();
+    EXPECT_EQ(r.version, QStringLiteral("2h5.3"));
+    EXPECT_EQ(statusText(rig.session.form(), r.version),
+              QStringLiteral("version=2h5.3\n"
+                             "input1=АЛАРМ\ninput2=норма\ninput3=норма\ninput4=норма\n"
+                             "input5=норма\ninput6=норма\ninput7=норма\ninput8=АЛАРМ\n"
+                             "output1=ВКЛ\noutput2=выкл\noutput3=ВКЛ\n"
+                             "guard=ВКЛ\ntemperature=-5\nsupply=+12.3V\nanalog=+0.7V\n"));
+}
+
+TEST(DeviceSessionTest, ReadTakesTheDevicesImageIntoTheSettings) {
+    Rig rig;
+    rig.session.open(rig.link());
+    rig.session.read();
+    EXPECT_EQ(rig.device.readRequests(), 1);
+    const model::Form& f = rig.session.form();
+    EXPECT_EQ(f.Label_ok.caption(), QStringLiteral("L    OK"));
+    // The built-in device image names its owners; the factory configuration does not.
+    EXPECT_FALSE(f.phone[1].text().isEmpty());
+}
+
+struct EndCase {
+    const char* what;
+    std::function<void(sim::SimDevice&)> device;
+    std::function<void(DeviceSession&)> run;
+    const char* failure;  // what the message must say
+};
+
+class ExchangeEnds : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(ExchangeEnds, WithOneClearLineWithinTheLimit) {
+    const EndCase& c = GetParam();
+    Rig rig;
+    c.device(rig.device);
+    rig.session.open(rig.link());
+    const qint64 start = rig.clock.nowMs();
+    const QString failure = rig.failureOf([&] { c.run(rig.session); });
+    EXPECT_TRUE(failure.contains(QString::fromUtf8(c.failure))) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(u'\n'));
+    EXPECT_LE(rig.clock.nowMs() - start, kTimeoutMs + 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExchangeEnds,
+    ::testing::Values(
+        EndCase{"silent device", [](sim::SimDevice& d) { d.setSilent(true); },
+                [](DeviceSession& s) { s.status(); },
+                "no answer from the device within 30 s: no status frame came on COM1"},
+        EndCase{"refused write",
+                [](sim::SimDevice& d) { d.setWriteAnswer(sim::WriteAnswer::Refuse); },
+                [](DeviceSession& s) { s.write(); }, "the device refused the settings (S    :- ()"},
+        EndCase{"write never acknowledged",
+                [](sim::SimDevice& d) { d.setWriteAnswer(sim::WriteAnswer::None); },
+                [](DeviceSession& s) { s.write(); },
+                "the device did not acknowledge the settings within 30 s"},
+        EndCase{"read with a wrong checksum",
+                [](sim::SimDevice& d) { d.setReadReplyMode(sim::ReadReplyMode::BadChecksum); },
+                [](DeviceSession& s) { s.read(); }, "wrong checksum (L    :- ()"},
+        EndCase{"read reply cut short",
+                [](sim::SimDevice& d) { d.setReadReplyMode(sim::ReadReplyMode::Truncated); },
+                [](DeviceSession& s) { s.read(); },
+                "the device did not send its settings within 30 s"},
+        EndCase{"clock request not answered",
+                [](sim::SimDevice& d) { d.setClockReplyOnRequest(false); },
+                [](DeviceSession& s) { s.setClock(); },
+                "the device did not answer the clock request within 30 s"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST(DeviceSessionTest, AModemThatTakesNoBytesEndsTheOpeningAtItsLimit) {
+    // Hardware flow control with the modem switched off: the output queue never empties.
+    Rig rig(true);
+    rig.port.setStalled(true);
+    const QString failure = rig.failureOf([&] { rig.session.open(rig.link(true)); });
+    EXPECT_TRUE(failure.contains(QStringLiteral("did not take the initialisation commands")))
+        << failure.toStdString();
+    EXPECT_EQ(rig.clock.nowMs(), DeviceSession::kModemStepLimitMs);
+}
+
+TEST(DeviceSessionTest, DialsThroughTheModemAndHangsUp) {
+    Rig rig(true);
+    rig.session.open(rig.link(true));
+    EXPECT_EQ(rig.port.settings(), QStringLiteral("9600,n,8,1"));
+    EXPECT_EQ(rig.port.handshaking(), 2);
+    rig.session.dial(QStringLiteral("+380671234567"));
+    EXPECT_EQ(rig.session.status().version, QStringLiteral("2i0.1"));
+    rig.session.hangUp();
+    ASSERT_EQ(rig.modem->calls().size(), 1u);
+    EXPECT_EQ(rig.modem->calls()[0].number, QByteArray("+380671234567"));
+    EXPECT_FALSE(rig.modem->inCall());
+}
+
+TEST(DeviceSessionTest, ACallThatNeverComesUpIsReportedWithTheModemsAnswer) {
+    Rig rig(true);
+    rig.modem->setDialResult("NO CARRIER");
+    rig.session.open(rig.link(true));
+    rig.session.dial(QStringLiteral("5"));
+    const QString failure = rig.failureOf([&] { rig.session.status(); });
+    EXPECT_TRUE(failure.contains(QStringLiteral("no status frame came on COM1")));
+    EXPECT_TRUE(failure.contains(QStringLiteral("NO CARRIER"))) << failure.toStdString();
+}
+
+struct SmsCase {
+    const char* what;
+    std::function<void(sim::SimModem&)> modem;
+    QStringList failures;
+};
+
+class SmsThroughTheModem : public ::testing::TestWithParam<SmsCase> {};
+
+TEST_P(SmsThroughTheModem, ReportsEveryStepTheModemFailed) {
+    const SmsCase& c = GetParam();
+    Rig rig(true);
+    rig.session.open(rig.link(true));
+    c.modem(*rig.modem);
+    EXPECT_EQ(rig.session.sendSms(QStringLiteral("+380671234567"), QStringLiteral("Xenzwi6f")),
+              c.failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmsThroughTheModem,
+    ::testing::Values(SmsCase{"working modem", [](sim::SimModem&) {}, {}},
+                      SmsCase{
+                          "no text mode",
+                          [](sim::SimModem& m) { m.setAnswer("AT+CMGF", sim::ModemAnswer::Error); },
+                          // Without text mode the send command and the text fail too.
+                          {link::modem_text::kNoTextMode, link::modem_text::kNoSmsPrompt,
+                           link::modem_text::kNoSmsSentOk}},
+                      SmsCase{"no confirmation",
+                              [](sim::SimModem& m) { m.setSmsSendAnswer(sim::ModemAnswer::Error); },
+                              {link::modem_text::kNoSmsSentOk}},
+                      SmsCase{"silent modem",
+                              [](sim::SimModem& m) { m.setSilent(true); },
+                              {link::modem_text::kNoTextMode, link::modem_text::kNoSmsPrompt,
+                               link::modem_text::kNoSmsSentOk}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST(DeviceSessionTest, TheSmsReachesTheModemAsTyped) {
+    Rig rig(true);
+    rig.session.open(rig.link(true));
+    EXPECT_TRUE(
+        rig.session.sendSms(QStringLiteral("0671234567"), QStringLiteral("Привет")).isEmpty());
+    ASSERT_EQ(rig.modem->sms().size(), 1u);
+    EXPECT_EQ(rig.modem->sms()[0].number, QByteArray("0671234567"));
+    EXPECT_EQ(rig.modem->sms()[0].addressType, 129);
+    EXPECT_EQ(rig.modem->sms()[0].text, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2"));
+}
+
+}  // namespace
+}  // namespace zat::cli

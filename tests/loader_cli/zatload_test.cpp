@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+// zatload as a process against the simulator program's loading mode on a pseudo-terminal.
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    qint64 elapsedMs = 0;
+};
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Simulator {
+  public:
+    explicit Simulator(const QStringList& args) {
+        process_.start(
+            QStringLiteral(ZAT_BINARY_DIR "/tools/zat_device_sim"),
+            args + QStringList{QStringLiteral("--exit-after-ms"), QStringLiteral("120000")});
+        if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000))
+            tty_ = QString::fromLocal8Bit(process_.readLine().trimmed());
+    }
+    ~Simulator() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+    }
+    const QString& tty() const { return tty_; }
+
+  private:
+    QProcess process_;
+    QString tty_;
+};
+
+class Zatload : public ::testing::Test {
+  protected:
+    Outcome zatload(const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        QElapsedTimer t;
+        t.start();
+        p.start(QStringLiteral(ZAT_BINARY_DIR "/loader/cli/zatload"), args);
+        Outcome r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.elapsedMs = t.elapsed();
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        // Nothing but the program writes into its folder: no caption file either.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), expectedFiles);
+        return r;
+    }
+
+    // 248 units announced by the header: 31 blocks of 1040 bytes.
+    QString firmware() {
+        QByteArray file("\xF0\x00\x01\x00", 4);
+        for (int i = 0; i < 31 * 1040; ++i) file += char((i * 11 + i / 997) & 0xFF);
+        const QString path = dir.filePath(QStringLiteral("fw.u"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        expectedFiles = {QStringLiteral("fw.u")};
+        return path;
+    }
+
+    QTemporaryDir dir;
+    QStringList expectedFiles;
+};
+
+TEST_F(Zatload, SendsEveryBlockOfTheFileAndPrintsTheCounters) {
+    QTemporaryDir simDir;
+    const QString received = simDir.filePath(QStringLiteral("received.u"));
+    Simulator sim({QStringLiteral("--loader"), QStringLiteral("UH"), QStringLiteral("--loader-out"),
+                   received});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    const QString fw = firmware();
+
+    const Outcome r = zatload({QStringLiteral("--port"), sim.tty(), fw});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("variant=UH\nunits=248\nunits_sent=248\nblocks_written=31\n"
+                                    "flash_errors=0\nlink_errors=0\n"));
+    // The simulator saves what it took as it takes it; the last block may still be on its
+    // way into the file when the program has ended.
+    const QByteArray sent = readBytes(fw);
+    for (int i = 0; i < 50 && readBytes(received) != sent; ++i) QThread::msleep(100);
+    EXPECT_EQ(readBytes(received), sent);
+}
+
+TEST_F(Zatload, ADeviceNotInItsLoadingModeEndsTheTransferAtTheTimeLimit) {
+    Simulator sim({QStringLiteral("--loader"), QStringLiteral("UH"), QStringLiteral("--silent")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    const Outcome r =
+        zatload({QStringLiteral("--port"), sim.tty(), QStringLiteral("--timeout=2"), firmware()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.count(u'\n'), 1);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("zatload: ")));
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("the device did not announce its loading mode (UH or UN) within the time "
+                       "limit of 2 s")))
+        << r.err.toStdString();
+    EXPECT_GE(r.elapsedMs, 2000);
+    EXPECT_LT(r.elapsedMs, 3500);
+}
+
+TEST_F(Zatload, CommandLinesThatCannotWorkEndWithOneLine) {
+    const QString fw = firmware();
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{fw}, "missing --port DEV"},
+        {{QStringLiteral("--port"), QStringLiteral("/dev/null")}, "missing FILE.u"},
+        {{QStringLiteral("--port"), QStringLiteral("/dev/null"), dir.filePath("none.u")},
+         "cannot read the firmware file"},
+        {{QStringLiteral("--port"), dir.filePath("no-tty"), fw}, "no such device"},
+        {{QStringLiteral("--port"), QStringLiteral("/dev/null"), QStringLiteral("--settings"),
+          QStringLiteral("9600,n,8,1"), fw},
+         "--settings is for --csd only"},
+        {{QStringLiteral("--port"), QStringLiteral("/dev/null"), QStringLiteral("--timeout"),
+          QStringLiteral("soon"), fw},
+         "--timeout takes a number of seconds"},
+        {{QStringLiteral("--port"), QStringLiteral("/dev/null"), fw, fw}, "unexpected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const Outcome r = zatload(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.count(u'\n'), 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+}  // namespace
