@@ -5,7 +5,9 @@
 
 namespace zat::test {
 
-// The one QApplication of a test program that builds widgets, in the program's style.
+// The one QApplication of a test program that builds widgets, in the program's style. It
+// lives until the process ends (destroying it among the other static objects at exit
+// would outlive Qt's own input device list).
 inline QApplication& widgetsApp() {
     static int argc = 1;
     static char name[] = "zat_ui_tests";
