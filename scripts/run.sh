@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Builds the configurator and starts it. Extra arguments go to the program.
+# Builds the configurator and starts it. Extra arguments go to the program;
+# `run.sh --demo [simulator options]` starts it in front of the simulated device instead.
 set -euo pipefail
+# --demo: the window in front of the simulated device (scripts/demo.sh), no hardware needed.
+if [ "${1:-}" = "--demo" ]; then
+    shift
+    exec bash "$(dirname "$0")/demo.sh" "$@"
+fi
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
