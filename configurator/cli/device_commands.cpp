@@ -320,7 +320,8 @@ std::vector<Command> deviceCommands(SerialPortFactory makePort) {
         {QStringLiteral("write"), QStringLiteral("write --port DEV [OPTIONS] FILE"),
          QStringLiteral(
              "Writes the configuration of FILE into the device (\"Записать настройки\") and\n"
-             "reports its acknowledgement; a refusal is a failure. Takes at least 8 s."),
+             "reports its acknowledgement; a refusal is a failure. The write itself takes at\n"
+             "least 8 s of the time limit."),
          bind(writeCommand)},
         {QStringLiteral("status"), QStringLiteral("status --port DEV [OPTIONS]"),
          QStringLiteral(

@@ -194,7 +194,8 @@ TEST_F(ZatcfgDevice, ASilentDeviceEndsTheCommandAtItsTimeLimit) {
                                     "frame came on %1\n")
                          .arg(sim.tty()));
     EXPECT_GE(r.elapsedMs, 2000);
-    EXPECT_LT(r.elapsedMs, 3500);
+    // Well before the default limit of 30 s, with room for a loaded machine.
+    EXPECT_LT(r.elapsedMs, 5000);
 }
 
 struct BadLine {

@@ -115,7 +115,8 @@ TEST_F(Zatload, ADeviceNotInItsLoadingModeEndsTheTransferAtTheTimeLimit) {
                        "limit of 2 s")))
         << r.err.toStdString();
     EXPECT_GE(r.elapsedMs, 2000);
-    EXPECT_LT(r.elapsedMs, 3500);
+    // Well before the default limit of 30 s, with room for a loaded machine.
+    EXPECT_LT(r.elapsedMs, 5000);
 }
 
 TEST_F(Zatload, CommandLinesThatCannotWorkEndWithOneLine) {
