@@ -139,7 +139,10 @@ QCheckBox* ElementBinder::check(model::CheckBox& e, QWidget* parent) {
 }
 
 QComboBox* ElementBinder::list(model::ListChoice& e, QWidget* parent) {
-    auto* w = new QComboBox(parent);
+    return list(e, new QComboBox(parent));
+}
+
+QComboBox* ElementBinder::list(model::ListChoice& e, QComboBox* w) {
     w->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     adopt(e, w);
     observe(e, w, [&e](QComboBox* box) {

@@ -46,6 +46,8 @@ class ElementBinder {
     QPlainTextEdit* textBox(model::TextField& e, QWidget* parent);
     QCheckBox* check(model::CheckBox& e, QWidget* parent);
     QComboBox* list(model::ListChoice& e, QWidget* parent);
+    // `made` may be a QComboBox subclass that the caller made (the port list).
+    QComboBox* list(model::ListChoice& e, QComboBox* made);
     GridWidget* grid(model::Grid& e, QWidget* parent);
     // `label` may be a QLabel subclass that the caller made (a vertical caption).
     QLabel* label(model::Label& e, QWidget* parent);

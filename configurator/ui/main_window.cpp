@@ -18,6 +18,7 @@
 #include "drawing_widget.h"
 #include "help_window.h"
 #include "page_kit.h"
+#include "port_list.h"
 #include "twips.h"
 
 namespace zat::ui {
@@ -92,10 +93,15 @@ QWidget* MainWindow::buildStrip() {
     v->addLayout(version);
 
     auto* port = new QGridLayout;
-    port->addWidget(binder_.list(f.cmbPort, strip), 0, 0);
-    port->addWidget(binder_.list(f.Combo_com, strip), 0, 1);
-    port->addWidget(binder_.text(f.txtComSet, strip), 1, 0);
-    port->addWidget(binder_.check(f.Check_csd_mode, strip), 2, 0, 1, 2);
+    port->addWidget(PageKit::caption(QStringLiteral("Порт"), strip), 0, 0);
+    port->addWidget(PageKit::caption(QStringLiteral("Управление потоком"), strip), 0, 1);
+    auto* ports = new PortList(strip);
+    binder_.list(f.cmbPort, ports);
+    ports->refreshToolTips();
+    port->addWidget(ports, 1, 0);
+    port->addWidget(binder_.list(f.Combo_com, strip), 1, 1);
+    port->addWidget(binder_.text(f.txtComSet, strip), 2, 0);
+    port->addWidget(binder_.check(f.Check_csd_mode, strip), 3, 0, 1, 2);
     v->addLayout(port);
     v->addWidget(binder_.button(f.Cmd[0], strip));
 

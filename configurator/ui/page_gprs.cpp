@@ -34,8 +34,8 @@ QWidget* buildGprsPage(PageKit& kit) {
         e->setFixedHeight(labels->rowHeight(r));
         fields->addWidget(e);
     }
-    fields->addStretch();
     server->addLayout(fields);
+    server->setAlignment(fields, Qt::AlignTop);
     server->addStretch();
     v->addLayout(server);
     v->addSpacing(8);
