@@ -22,6 +22,9 @@ QWidget* propertyCaptions(PageKit& kit, GridWidget* grid, QWidget* parent) {
                                 &f.Label17, &f.Label25, &f.Label26, &f.Label30, &f.Label32,
                                 &f.Label31, &f.Label34, &f.Label4,  &f.Label36};
     auto* row = new QWidget(parent);
+    // The row keeps the captions' full height: squeezed by the page, it would cut the
+    // tops of the longer captions off.
+    row->setFixedHeight(kCaptionPx);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(grid->frameWidth(), 0, grid->frameWidth(), 0);
     h->setSpacing(0);
