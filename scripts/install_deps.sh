@@ -5,7 +5,7 @@ set -euo pipefail
 PKGS=(cmake g++ ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      socat php-cli xvfb xauth)
+      socat php-cli xvfb xauth fonts-dejavu-core)
 missing=()
 for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
