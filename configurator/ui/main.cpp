@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
     zat::QtEventPump pump;
     zat::QtSerialPort port;
-    zat::ui::QtDialogs dialogs;
+    zat::QtDialogs dialogs;
     zat::ui::ConfiguratorProgram program(port, pump, dialogs, QDir::currentPath(), [] {
         QCoreApplication::exit(0);
         // When the end comes from inside a wait (a send, a pause), the main loop is not

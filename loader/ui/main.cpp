@@ -4,8 +4,8 @@
 
 #include "loader.h"
 #include "loader_window.h"
+#include "qt_dialogs.h"
 #include "qt_event_pump.h"
-#include "qt_loader_dialogs.h"
 #include "qt_serial_port.h"
 
 // zat_loader: sends new firmware into a zat-u device in its loading mode.
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
 
     zat::QtEventPump pump;
     zat::QtSerialPort port;
-    zat::loader::QtLoaderDialogs dialogs;
+    // The loader's boxes without a title carry its name; its file dialog opens where it runs.
+    zat::QtDialogs dialogs({.untitledShowsProgramName = true, .startInWorkingDir = true});
     zat::loader::Loader loader(port, pump, dialogs, QDir::currentPath());
     zat::loader::LoaderWindow window(loader);
     dialogs.setParent(&window);

@@ -15,7 +15,6 @@
 #include "configurator_program.h"
 #include "image_encoder.h"
 #include "main_window.h"
-#include "qt_dialogs.h"
 #include "qt_event_pump.h"
 #include "qt_serial_port.h"
 #include "scripted_dialogs.h"

@@ -1,9 +1,12 @@
 #include "qt_dialogs.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStringList>
 
-namespace zat::ui {
+namespace zat {
 
 namespace {
 QMessageBox::Icon qtIcon(Dialogs::Icon icon) {
@@ -23,15 +26,20 @@ QMessageBox::Icon qtIcon(Dialogs::Icon icon) {
 }
 }  // namespace
 
+QString QtDialogs::boxTitle(const QString& title) const {
+    return title.isEmpty() && options_.untitledShowsProgramName ? QApplication::applicationName()
+                                                                : title;
+}
+
 void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
-    QMessageBox box(qtIcon(icon), title, text, QMessageBox::Ok, parent_);
+    QMessageBox box(qtIcon(icon), boxTitle(title), text, QMessageBox::Ok, parent_);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 Dialogs::Answer QtDialogs::question(const QString& text, const QString& title, bool defaultNo) {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                    parent_);
+    QMessageBox box(QMessageBox::Question, boxTitle(title), text,
+                    QMessageBox::Yes | QMessageBox::No, parent_);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
@@ -57,7 +65,10 @@ QString QtDialogs::qtFilter(const QString& filter) {
 }
 
 QString QtDialogs::chooseFile(const FileRequest& request) {
-    QFileDialog dialog(parent_, request.title, request.initialDir, qtFilter(request.filter));
+    const QString dir = request.initialDir.isEmpty() && options_.startInWorkingDir
+                            ? QDir::currentPath()
+                            : request.initialDir;
+    QFileDialog dialog(parent_, request.title, dir, qtFilter(request.filter));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The program decides about replacing a file; the dialog does not ask.
@@ -69,4 +80,4 @@ QString QtDialogs::chooseFile(const FileRequest& request) {
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-}  // namespace zat::ui
+}  // namespace zat
