@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "serial_port.h"
 #include "zat_error.h"
 
 namespace zat {
@@ -29,6 +30,19 @@ bool LimitedEventPump::waitUntil(const std::function<bool()>& pred, int timeoutM
         // The limit may have been moved or lifted by a handler that ran meanwhile.
         if (limited_ && nowMs() >= deadline_) throw ZatError(kWaitLimit, description_);
     }
+}
+
+bool waitForOutputSent(LimitedEventPump& pump, SerialPort& port, int limitMs) {
+    if (!port.isOpen()) return true;
+    pump.setLimit(limitMs, QStringLiteral("drain"));
+    bool sent = true;
+    try {
+        pump.waitUntil([&port] { return port.outputCount() == 0; });
+    } catch (const ZatError&) {
+        sent = false;
+    }
+    pump.clearLimit();
+    return sent;
 }
 
 }  // namespace zat

@@ -6,6 +6,8 @@
 
 namespace zat {
 
+class SerialPort;
+
 // An event pump with a time limit, for the programs run from a shell: a script must get its
 // answer or a clear failure, never a process that waits for ever. It forwards everything
 // to the pump it wraps; while a limit is set, every wait that is still waiting when the
@@ -45,5 +47,10 @@ class LimitedEventPump : public EventPump {
     qint64 deadline_ = 0;
     QString description_;
 };
+
+// Waits until an open port has sent every byte written to it, for limitMs at the most, and
+// clears the pump's limit afterwards. False when bytes are still waiting then; a port that
+// is not open has nothing to send.
+bool waitForOutputSent(LimitedEventPump& pump, SerialPort& port, int limitMs);
 
 }  // namespace zat

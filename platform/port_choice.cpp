@@ -3,9 +3,24 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "port_settings.h"
 #include "zat_error.h"
 
 namespace zat::com_ports {
+namespace {
+
+constexpr int kMaxTimeoutSeconds = 24 * 3600;
+
+int parseTimeout(const QString& text) {
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > kMaxTimeoutSeconds)
+        throw OptionError(
+            QStringLiteral("--timeout takes a number of seconds above 0, not \"%1\"").arg(text));
+    return int(seconds * 1000 + 0.5);
+}
+
+}  // namespace
 
 PortChoice choosePort(const QString& text) {
     static const QRegularExpression comItem(QStringLiteral("^COM([0-9]+):?$"),
@@ -44,6 +59,57 @@ int flowIndex(const QString& text) {
     if (key == QStringLiteral("rts")) return 2;
     if (key == QStringLiteral("rtsxonxoff")) return 3;
     return -1;
+}
+
+std::optional<QString> takeOptionValue(QStringList& args, qsizetype i, const QString& name) {
+    const QString& arg = args[i];
+    if (arg == name) {
+        if (i + 1 >= args.size()) throw OptionError(QStringLiteral("%1 needs a value").arg(name));
+        const QString value = args[i + 1];
+        args.remove(i, 2);
+        return value;
+    }
+    if (arg.startsWith(name + u'=')) {
+        const QString value = arg.mid(name.size() + 1);
+        args.remove(i);
+        return value;
+    }
+    return std::nullopt;
+}
+
+PortOptions takePortOptions(QStringList& args, const QString& seeAlso) {
+    PortOptions o;
+    for (qsizetype i = 0; i < args.size();) {
+        if (auto v = takeOptionValue(args, i, QStringLiteral("--port"))) {
+            o.port = *v;
+        } else if (auto v = takeOptionValue(args, i, QStringLiteral("--csd"))) {
+            if (v->trimmed().isEmpty()) throw OptionError(QStringLiteral("--csd needs a number"));
+            o.dialNumber = *v;
+        } else if (auto v = takeOptionValue(args, i, QStringLiteral("--settings"))) {
+            if (!PortSettings::parse(*v))
+                throw OptionError(QStringLiteral("--settings \"%1\" is not \"baud,parity,data "
+                                                 "bits,stop bits\" such as 9600,n,8,1")
+                                      .arg(*v));
+            o.settings = *v;
+        } else if (auto v = takeOptionValue(args, i, QStringLiteral("--flow"))) {
+            o.flow = flowIndex(*v);
+            if (*o.flow < 0)
+                throw OptionError(QStringLiteral("--flow takes None, Xon/Xoff, RTS, RTSXon/Xoff "
+                                                 "or 0..3, not \"%1\"")
+                                      .arg(*v));
+        } else if (auto v = takeOptionValue(args, i, QStringLiteral("--timeout"))) {
+            o.timeoutMs = parseTimeout(*v);
+        } else if (args[i] == QStringLiteral("--")) {
+            args.remove(i);
+            break;
+        } else if (args[i].startsWith(u'-') && args[i].size() > 1) {
+            throw OptionError(QStringLiteral("unknown option \"%1\"").arg(args[i]) + seeAlso);
+        } else {
+            ++i;
+        }
+    }
+    if (o.port.isEmpty()) throw OptionError(QStringLiteral("missing --port DEV") + seeAlso);
+    return o;
 }
 
 }  // namespace zat::com_ports

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "cli_command.h"
+#include "port_choice.h"
 #include "zat_error.h"
 
 namespace zat::cli {
@@ -77,6 +78,8 @@ int runCommandLine(const QStringList& args, const std::vector<Command>& commands
         try {
             return c.run(args.mid(1));
         } catch (const UsageError& e) {
+            writeError(QStringLiteral("%1 (usage: zatcfg %2)").arg(e.message(), c.synopsis));
+        } catch (const com_ports::OptionError& e) {
             writeError(QStringLiteral("%1 (usage: zatcfg %2)").arg(e.message(), c.synopsis));
         } catch (const CommandError& e) {
             writeError(e.message());

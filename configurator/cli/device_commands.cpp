@@ -1,7 +1,5 @@
 #include "device_commands.h"
 
-#include <unistd.h>
-
 #include <QDateTime>
 #include <cstdio>
 
@@ -11,9 +9,9 @@
 #include "gprs_file_format.h"
 #include "image_encoder.h"
 #include "port_choice.h"
-#include "port_settings.h"
 #include "qt_event_pump.h"
 #include "serial_port.h"
+#include "terminal_progress.h"
 #include "zat_error.h"
 
 // The commands that talk to a device (or to the modem on the port): the window's exchange
@@ -22,70 +20,9 @@
 namespace zat::cli {
 namespace {
 
-constexpr int kMaxTimeoutSeconds = 24 * 3600;
-
-// Stages and progress on standard error, only for a person watching a terminal: a script's
-// log keeps only the one line of a failure. Percentages rewrite one line.
-class TerminalProgress {
-  public:
-    TerminalProgress() : tty_(::isatty(::fileno(stderr)) == 1) {}
-    ~TerminalProgress() { endLine(); }
-    TerminalProgress(const TerminalProgress&) = delete;
-    TerminalProgress& operator=(const TerminalProgress&) = delete;
-
-    void show(const QString& text) {
-        if (!tty_) return;
-        const QByteArray line = (QStringLiteral("zatcfg: ") + text).toUtf8();
-        if (text.endsWith(u'%')) {
-            std::fprintf(stderr, "\r%s\x1b[K", line.constData());
-            open_ = true;
-        } else {
-            endLine();
-            std::fprintf(stderr, "%s\n", line.constData());
-        }
-        std::fflush(stderr);
-    }
-
-  private:
-    void endLine() {
-        if (open_) std::fputc('\n', stderr);
-        open_ = false;
-    }
-
-    bool tty_;
-    bool open_ = false;
-};
-
 void warn(const QString& text) {
     const QByteArray bytes = (QStringLiteral("zatcfg: warning: ") + text + u'\n').toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-}
-
-// The value of an option given as "--name VALUE" or "--name=VALUE" at args[i]; removes it.
-// Nothing when args[i] is not that option.
-std::optional<QString> takeValue(QStringList& args, qsizetype i, const QString& name) {
-    const QString& arg = args[i];
-    if (arg == name) {
-        if (i + 1 >= args.size()) throw UsageError(QStringLiteral("%1 needs a value").arg(name));
-        const QString value = args[i + 1];
-        args.remove(i, 2);
-        return value;
-    }
-    if (arg.startsWith(name + u'=')) {
-        const QString value = arg.mid(name.size() + 1);
-        args.remove(i);
-        return value;
-    }
-    return std::nullopt;
-}
-
-int parseTimeout(const QString& text) {
-    bool ok = false;
-    const double seconds = text.toDouble(&ok);
-    if (!ok || !(seconds > 0) || seconds > kMaxTimeoutSeconds)
-        throw UsageError(
-            QStringLiteral("--timeout takes a number of seconds above 0, not \"%1\"").arg(text));
-    return int(seconds * 1000 + 0.5);
 }
 
 void refuseExtra(const QStringList& args, qsizetype count) {
@@ -106,8 +43,14 @@ void withDevice(const DeviceOptions& o, const SerialPortFactory& makePort, Body&
     std::unique_ptr<SerialPort> port = makePort(o.map);
     QtEventPump pump;
     DeviceSession session(*port, pump, o.timeoutMs);
-    TerminalProgress terminal;
-    session.setOnProgress([&terminal](const QString& text) { terminal.show(text); });
+    // Percentages rewrite one line.
+    TerminalProgress terminal(QStringLiteral("zatcfg"));
+    session.setOnProgress([&terminal](const QString& text) {
+        if (text.endsWith(u'%'))
+            terminal.update(text);
+        else
+            terminal.stage(text);
+    });
     session.open(o.link);
     const bool dial = !o.dialNumber.isEmpty();
     try {
@@ -200,7 +143,7 @@ int smsCommand(const QStringList& given, const SerialPortFactory& makePort) {
     QStringList args = given;
     QString number;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (auto v = takeValue(args, i, QStringLiteral("--to"))) {
+        if (auto v = com_ports::takeOptionValue(args, i, QStringLiteral("--to"))) {
             number = *v;
             break;
         }
@@ -260,42 +203,17 @@ QString statusText(const model::Form& form, const QString& version) {
 }
 
 DeviceOptions takeDeviceOptions(QStringList& args) {
+    const com_ports::PortOptions given = com_ports::takePortOptions(args);
     DeviceOptions o;
-    QString port;
-    for (qsizetype i = 0; i < args.size();) {
-        if (auto v = takeValue(args, i, QStringLiteral("--port"))) {
-            port = *v;
-        } else if (auto v = takeValue(args, i, QStringLiteral("--csd"))) {
-            if (v->trimmed().isEmpty()) throw UsageError(QStringLiteral("--csd needs a number"));
-            o.dialNumber = *v;
-            o.link.csd = true;
-        } else if (auto v = takeValue(args, i, QStringLiteral("--settings"))) {
-            if (!PortSettings::parse(*v))
-                throw UsageError(QStringLiteral("--settings \"%1\" is not \"baud,parity,data "
-                                                "bits,stop bits\" such as 9600,n,8,1")
-                                     .arg(*v));
-            o.link.settings = *v;
-        } else if (auto v = takeValue(args, i, QStringLiteral("--flow"))) {
-            const int flow = com_ports::flowIndex(*v);
-            if (flow < 0)
-                throw UsageError(QStringLiteral("--flow takes None, Xon/Xoff, RTS, RTSXon/Xoff "
-                                                "or 0..3, not \"%1\"")
-                                     .arg(*v));
-            o.link.flow = flow;
-        } else if (auto v = takeValue(args, i, QStringLiteral("--timeout"))) {
-            o.timeoutMs = parseTimeout(*v);
-        } else if (args[i] == QStringLiteral("--")) {
-            args.remove(i);
-            break;
-        } else if (args[i].startsWith(u'-') && args[i].size() > 1) {
-            throw UsageError(QStringLiteral("unknown option \"%1\"").arg(args[i]));
-        } else {
-            ++i;
-        }
+    if (!given.dialNumber.isEmpty()) {
+        o.dialNumber = given.dialNumber;
+        o.link.csd = true;
     }
-    if (port.isEmpty()) throw UsageError(QStringLiteral("missing --port DEV"));
+    if (given.settings) o.link.settings = *given.settings;
+    if (given.flow) o.link.flow = *given.flow;
+    o.timeoutMs = given.timeoutMs;
     try {
-        com_ports::PortChoice choice = com_ports::choosePort(port);
+        com_ports::PortChoice choice = com_ports::choosePort(given.port);
         o.link.portNumber = choice.number;
         o.link.portName = choice.name;
         o.map = std::move(choice.map);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli_command.h"
-#include "com_ports.h"
 #include "device_session.h"
+#include "port_choice.h"
 
 namespace zat {
 class SerialPort;
@@ -19,9 +19,7 @@ class Form;
 
 namespace zat::cli {
 
-// Makes the program's serial port on a port map (the program passes the real port, so that
-// this library needs nothing beyond QtCore).
-using SerialPortFactory = std::function<std::unique_ptr<SerialPort>(com_ports::ComPortMap)>;
+using SerialPortFactory = com_ports::SerialPortFactory;
 
 // read, write, status, clock and sms: the commands that talk to a device or a modem.
 std::vector<Command> deviceCommands(SerialPortFactory makePort);
@@ -35,8 +33,9 @@ struct DeviceOptions {
 };
 
 // Takes --port, --csd, --settings, --flow and --timeout out of args (both "--name VALUE"
-// and "--name=VALUE"); what follows "--" is left as it is. Throws UsageError, and
-// CommandError for a device that does not exist.
+// and "--name=VALUE"); what follows "--" is left as it is. Throws com_ports::OptionError for
+// the options as written, UsageError for a COM number out of range and CommandError for a
+// device that does not exist.
 DeviceOptions takeDeviceOptions(QStringList& args);
 
 // What status prints: the texts of the window's status column (as the last status frame

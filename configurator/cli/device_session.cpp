@@ -142,14 +142,8 @@ void DeviceSession::followModemLabel() {
 }
 
 void DeviceSession::drainOutput() {
-    if (!port_.isOpen()) return;
-    pump_.setLimit(kDrainLimitMs, QStringLiteral("drain"));
-    try {
-        pump_.waitUntil([this] { return port_.outputCount() == 0; });
-    } catch (const ZatError&) {
-        // Nothing more can be done for bytes the port will not send.
-    }
-    pump_.clearLimit();
+    // Nothing more can be done for bytes the port will not send.
+    waitForOutputSent(pump_, port_, kDrainLimitMs);
 }
 
 // ---- The exchange ---------------------------------------------------------------------------

@@ -1,7 +1,5 @@
 #include "load_command.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -11,9 +9,9 @@
 #include "limited_event_pump.h"
 #include "loader.h"
 #include "port_choice.h"
-#include "port_settings.h"
 #include "qt_event_pump.h"
 #include "serial_port.h"
+#include "terminal_progress.h"
 #include "zat_error.h"
 
 namespace zat::loader::cli {
@@ -28,7 +26,6 @@ constexpr int kSilenceSlackMs = 5000;
 // After the last block nothing more is awaited from the device; its bytes must still
 // leave the port before the program ends.
 constexpr int kDrainLimitMs = 10000;
-constexpr int kMaxTimeoutSeconds = 24 * 3600;
 
 const char* const kUsage =
     "Usage: zatload --port DEV [OPTIONS] FILE.u\n"
@@ -70,64 +67,14 @@ void writeText(std::FILE* to, const QString& text) {
     std::fflush(to);
 }
 
-std::optional<QString> takeValue(QStringList& args, qsizetype i, const QString& name) {
-    const QString& arg = args[i];
-    if (arg == name) {
-        if (i + 1 >= args.size()) throw Failure{QStringLiteral("%1 needs a value").arg(name)};
-        const QString value = args[i + 1];
-        args.remove(i, 2);
-        return value;
-    }
-    if (arg.startsWith(name + u'=')) {
-        const QString value = arg.mid(name.size() + 1);
-        args.remove(i);
-        return value;
-    }
-    return std::nullopt;
-}
-
-int parseTimeout(const QString& text) {
-    bool ok = false;
-    const double seconds = text.toDouble(&ok);
-    if (!ok || !(seconds > 0) || seconds > kMaxTimeoutSeconds)
-        throw Failure{
-            QStringLiteral("--timeout takes a number of seconds above 0, not \"%1\"").arg(text)};
-    return int(seconds * 1000 + 0.5);
-}
-
 Options parseOptions(QStringList args) {
+    const com_ports::PortOptions given =
+        com_ports::takePortOptions(args, QStringLiteral("; see zatload --help"));
     Options o;
-    QString port;
-    for (qsizetype i = 0; i < args.size();) {
-        if (auto v = takeValue(args, i, QStringLiteral("--port"))) {
-            port = *v;
-        } else if (auto v = takeValue(args, i, QStringLiteral("--csd"))) {
-            if (v->trimmed().isEmpty()) throw Failure{QStringLiteral("--csd needs a number")};
-            o.dialNumber = *v;
-        } else if (auto v = takeValue(args, i, QStringLiteral("--settings"))) {
-            if (!PortSettings::parse(*v))
-                throw Failure{QStringLiteral("--settings \"%1\" is not \"baud,parity,data "
-                                             "bits,stop bits\" such as 9600,n,8,1")
-                                  .arg(*v)};
-            o.settings = *v;
-        } else if (auto v = takeValue(args, i, QStringLiteral("--flow"))) {
-            o.flow = com_ports::flowIndex(*v);
-            if (*o.flow < 0)
-                throw Failure{QStringLiteral("--flow takes None, Xon/Xoff, RTS, RTSXon/Xoff or "
-                                             "0..3, not \"%1\"")
-                                  .arg(*v)};
-        } else if (auto v = takeValue(args, i, QStringLiteral("--timeout"))) {
-            o.timeoutMs = parseTimeout(*v);
-        } else if (args[i] == QStringLiteral("--")) {
-            args.remove(i);
-            break;
-        } else if (args[i].startsWith(u'-') && args[i].size() > 1) {
-            throw Failure{QStringLiteral("unknown option \"%1\"; see zatload --help").arg(args[i])};
-        } else {
-            ++i;
-        }
-    }
-    if (port.isEmpty()) throw Failure{QStringLiteral("missing --port DEV; see zatload --help")};
+    o.dialNumber = given.dialNumber;
+    o.settings = given.settings;
+    o.flow = given.flow;
+    o.timeoutMs = given.timeoutMs;
     if (args.isEmpty()) throw Failure{QStringLiteral("missing FILE.u; see zatload --help")};
     if (args.size() > 1) throw Failure{QStringLiteral("unexpected \"%1\"").arg(args[1])};
     if (o.settings && o.dialNumber.isEmpty())
@@ -139,7 +86,7 @@ Options parseOptions(QStringList args) {
     if (!info.isFile() || !info.isReadable())
         throw Failure{QStringLiteral("cannot read the firmware file %1").arg(o.file)};
     try {
-        o.port = com_ports::choosePort(port);
+        o.port = com_ports::choosePort(given.port);
     } catch (const ZatError& e) {
         throw Failure{e.description()};
     }
@@ -153,40 +100,6 @@ class RecordingDialogs : public Dialogs {
     Answer question(const QString&, const QString&, bool) override { return Answer::No; }
     QString chooseFile(const FileRequest&) override { return {}; }
     std::vector<QString> messages;
-};
-
-// Progress for a person at a terminal: the button's caption as the window shows it.
-class TerminalProgress {
-  public:
-    TerminalProgress() : tty_(::isatty(::fileno(stderr)) == 1) {}
-    ~TerminalProgress() { endLine(); }
-    TerminalProgress(const TerminalProgress&) = delete;
-    TerminalProgress& operator=(const TerminalProgress&) = delete;
-
-    // A stage on a line of its own.
-    void stage(const QString& text) {
-        if (!tty_) return;
-        endLine();
-        writeText(stderr, QStringLiteral("zatload: %1\n").arg(text));
-    }
-    // The line that keeps being rewritten.
-    void update(const QString& text) {
-        if (!tty_ || text == last_) return;
-        last_ = text;
-        writeText(stderr, QStringLiteral("\rzatload: %1\x1b[K").arg(text));
-        open_ = true;
-    }
-
-  private:
-    void endLine() {
-        if (open_) writeText(stderr, QStringLiteral("\n"));
-        open_ = false;
-        last_.clear();
-    }
-
-    bool tty_;
-    bool open_ = false;
-    QString last_;
 };
 
 class LoadRun {
@@ -209,7 +122,8 @@ class LoadRun {
     LimitedEventPump pump_;
     RecordingDialogs dialogs_;
     Loader loader_;
-    TerminalProgress terminal_;
+    // Progress for a person at a terminal: the button's caption as the window shows it.
+    TerminalProgress terminal_{QStringLiteral("zatload")};
     bool transferring_ = false;
     bool announced_ = false;  // the device has announced its loading mode
     qsizetype heard_ = 0;
@@ -276,16 +190,10 @@ void LoadRun::hangUp() {
 }
 
 void LoadRun::drainOutput() {
-    if (!port_.isOpen()) return;
-    pump_.setLimit(kDrainLimitMs, QStringLiteral("drain"));
-    try {
-        pump_.waitUntil([this] { return port_.outputCount() == 0; });
-    } catch (const ZatError&) {
+    if (!waitForOutputSent(pump_, port_, kDrainLimitMs))
         throw Failure{QStringLiteral("the last bytes did not leave %1 within %2 s")
                           .arg(o_.port.name)
                           .arg(kDrainLimitMs / 1000)};
-    }
-    pump_.clearLimit();
 }
 
 void LoadRun::printCounters(const FirmwareTransfer::Report& r) {
@@ -388,6 +296,8 @@ int runCommandLine(const QStringList& args, const SerialPortFactory& makePort) {
         QString line = f.message;
         line.replace(u'\n', QStringLiteral("; "));
         writeText(stderr, QStringLiteral("zatload: %1\n").arg(line));
+    } catch (const com_ports::OptionError& e) {
+        writeText(stderr, QStringLiteral("zatload: %1\n").arg(e.message()));
     } catch (const ZatError& e) {
         writeText(stderr, QStringLiteral("zatload: %1\n").arg(e.description()));
     }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "com_ports.h"
+#include "port_choice.h"
 
 namespace zat {
 class SerialPort;
@@ -16,8 +16,7 @@ namespace zat::loader::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 2;  // one line on stderr says what went wrong
 
-// Makes the program's serial port on a port map (the program passes the real port).
-using SerialPortFactory = std::function<std::unique_ptr<SerialPort>(com_ports::ComPortMap)>;
+using SerialPortFactory = com_ports::SerialPortFactory;
 
 // zatload's command line (without the program name): --help, or the transfer of one
 // firmware file. Prints the transfer's counters on standard output, progress on standard

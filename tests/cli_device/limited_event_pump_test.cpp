@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "fake_serial_port.h"
 #include "sim_clock.h"
 #include "zat_error.h"
 
@@ -104,6 +105,31 @@ TEST(LimitedEventPumpTest, ANestedWaitCutByTheLimitIsCaughtByItsHandlerAndTheOut
     EXPECT_THROW(pump.waitUntil([] { return false; }), ZatError);
     EXPECT_EQ(trapped, 1);
     EXPECT_EQ(clock.nowMs(), 1000);
+}
+
+TEST(LimitedEventPumpTest, WaitForOutputSentEndsWhenTheBytesLeaveOrAtTheLimit) {
+    const struct {
+        const char* what;
+        qint64 releaseMs;  // when the port lets its bytes go; -1 never
+        bool sent;
+        qint64 endsAtMs;
+    } cases[] = {
+        {"bytes leave before the limit", 300, true, 300},
+        {"bytes never leave", -1, false, 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimClock clock;
+        LimitedEventPump pump(clock);
+        test::FakeSerialPort port(clock);
+        port.open();
+        port.setStalled(true);
+        port.write("AT\r");
+        if (c.releaseMs >= 0) clock.schedule(c.releaseMs, [&] { port.setStalled(false); });
+        EXPECT_EQ(waitForOutputSent(pump, port, 2000), c.sent);
+        EXPECT_EQ(clock.nowMs(), c.endsAtMs);
+        EXPECT_FALSE(pump.limited());
+    }
 }
 
 }  // namespace
