@@ -11,6 +11,7 @@
 #include "factory_values.h"
 #include "form.h"
 #include "qt_print.h"
+#include "window_state.h"
 
 using namespace zat::model;
 
@@ -212,42 +213,10 @@ TEST(FactoryPreset, SetsTheDelayAndArmingInputStates) {
     EXPECT_FALSE(f.Combo_del_oxrana.enabled());
 }
 
-// Every value of the window as a text, for comparing whole configurations.
+// Every value of the window as a text, with the remembered previous values the preset
+// also sets, for comparing whole configurations.
 std::map<QString, QString> snapshot(Form& f) {
-    std::map<QString, QString> s;
-    for (Element* e : f.reg.all()) {
-        const QString n = e->fullName();
-        switch (e->kind()) {
-            case Kind::Text:
-                s[n] = static_cast<TextField*>(e)->text();
-                break;
-            case Kind::Check:
-                s[n] = QString::number(static_cast<CheckBox*>(e)->value());
-                break;
-            case Kind::List:
-                s[n] = QString::number(static_cast<ListChoice*>(e)->listIndex());
-                break;
-            case Kind::Grid: {
-                const Grid& g = *static_cast<Grid*>(e);
-                for (int r = 0; r < g.rows(); ++r)
-                    for (int c = 0; c < g.cols(); ++c)
-                        s[QStringLiteral("%1(%2,%3)").arg(n).arg(r).arg(c)] = g.cell(r, c);
-                break;
-            }
-            case Kind::Label:
-            case Kind::Button:
-                s[n + QStringLiteral(".Caption")] = static_cast<Captioned*>(e)->caption();
-                break;
-            case Kind::Picture:
-                s[n + QStringLiteral(".drawing")] = static_cast<Picture*>(e)->drawing();
-                break;
-            case Kind::Tab:
-                break;
-        }
-        s[n + QStringLiteral(".Enabled")] = QString::number(e->enabled());
-        s[n + QStringLiteral(".Visible")] = QString::number(e->visible());
-        s[n + QStringLiteral(".ToolTipText")] = e->toolTip();
-    }
+    std::map<QString, QString> s = windowState(f);
     s[QStringLiteral("prev_short1")] = f.prev_short1;
     s[QStringLiteral("prev_Text_email")] = f.prev_Text_email;
     return s;
