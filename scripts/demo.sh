@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 # keeps its caption file in the folder demo inside it, not among the sources.
 build=$(realpath -m "${ZAT_BUILD_DIR:-build}")
 scripts/install_deps.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target zat_configurator zat_device_sim
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zat-demo.XXXXXX")

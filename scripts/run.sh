@@ -13,7 +13,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 (
     cd "$top"
     scripts/install_deps.sh
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build -j "${JOBS:-$(nproc)}" --target zat_configurator
 )
 exec "$top/build/configurator/ui/zat_configurator" "$@"

@@ -10,13 +10,14 @@ JOBS=${JOBS:-$(nproc)}
 
 run_suite() {
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$JOBS"
     (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 300)
 }
 
-run_suite build
+run_suite build -DCMAKE_BUILD_TYPE=Release
 if [ "${1:-}" != "--quick" ]; then
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        run_suite build-asan -DZAT_SANITIZE=ON -DZAT_BENCHMARKS=OFF
+        run_suite build-asan -DZAT_SANITIZE=ON -DZAT_BENCHMARKS=OFF \
+            -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O1 -g1"
 fi
