@@ -6,7 +6,6 @@
 //   - CPU time of this process while linked and idle (target under 0.5 % of wall time).
 // Prints the figures; exits 1 when a target is missed.
 //   exchange_timing [--idle-s N] [--reads N] [--writes N] [--sim PATH]
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../common/process_time.h"
 #include "device_exchange.h"
 #include "form.h"
 #include "qt_event_pump.h"
@@ -38,13 +38,6 @@ class PrintedDialogs : public zat::Dialogs {
     Answer question(const QString&, const QString&, bool) override { return Answer::No; }
     QString chooseFile(const FileRequest&) override { return {}; }
 };
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 struct Stats {
     std::vector<double> ms;
@@ -154,12 +147,11 @@ int main(int argc, char** argv) {
 
     // Linked and idle: the tick polls every status frame.
     const int pollsBefore = exchange.counters().polls;
-    const double cpu0 = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
+    zat::bench::ProcessTime idle;
+    idle.start();
     pump.waitUntil([] { return false; }, idleS * 1000);
-    const double wallS = double(wall.elapsed()) / 1e3;
-    const double cpuS = cpuSeconds() - cpu0;
+    const double wallS = idle.wallSeconds();
+    const double cpuS = idle.cpuSeconds();
     const double share = 100.0 * cpuS / wallS;
     const int idlePolls = exchange.counters().polls - pollsBefore;
 

@@ -3,13 +3,12 @@
 // no traffic. Prints the CPU time as a share of the wall time; exits 1 above 1%.
 //   link_idle_cpu [pause-ms]
 #include <pty.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 
+#include "../common/process_time.h"
 #include "form.h"
 #include "qt_event_pump.h"
 #include "qt_serial_port.h"
@@ -25,13 +24,6 @@ class NoDialogs : public zat::Dialogs {
     Answer question(const QString&, const QString&, bool) override { return Answer::No; }
     QString chooseFile(const FileRequest&) override { return {}; }
 };
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 }  // namespace
 
@@ -61,12 +53,11 @@ int main(int argc, char** argv) {
     form.Cmd[0].click();
     if (!port.isOpen()) return 2;
 
-    QElapsedTimer wall;
-    const double cpu0 = cpuSeconds();
-    wall.start();
+    zat::bench::ProcessTime idle;
+    idle.start();
     link.pause(pauseMs);
-    const double wallS = double(wall.elapsed()) / 1e3;
-    const double cpuS = cpuSeconds() - cpu0;
+    const double wallS = idle.wallSeconds();
+    const double cpuS = idle.cpuSeconds();
     const double share = 100.0 * cpuS / wallS;
     std::printf(
         "port %s open, timed pause of %d ms: wall %.3f s, cpu %.4f s, %.3f%% of wall time\n",

@@ -5,10 +5,7 @@
 //
 //   loader_transfer_bench [SIMULATOR] [RUNS]
 
-#include <sys/resource.h>
-
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../common/process_time.h"
 #include "loader.h"
 #include "qt_event_pump.h"
 #include "qt_serial_port.h"
@@ -32,13 +30,6 @@ class NoDialogs : public zat::Dialogs {
     Answer question(const QString&, const QString&, bool) override { return Answer::No; }
     QString chooseFile(const FileRequest&) override { return {}; }
 };
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 struct Run {
     bool ok = false;
@@ -76,22 +67,22 @@ Run runOnce(const QString& simulator, const QString& dir, const QByteArray& file
     if (!port.isOpen()) return run;
     loader.transfer().setOptions({10000});
 
-    QElapsedTimer wall;
-    qint64 announcedAt = -1;
+    zat::bench::ProcessTime time;
+    double wallAtAnnouncement = -1;
     double cpuAtAnnouncement = 0;
     loader.form().txt_buffer.addObserver([&] {
-        if (announcedAt < 0 && loader.transfer().running() && loader.buffer().contains("UH")) {
-            announcedAt = wall.nsecsElapsed();
-            cpuAtAnnouncement = cpuSeconds();
+        if (wallAtAnnouncement < 0 && loader.transfer().running() &&
+            loader.buffer().contains("UH")) {
+            wallAtAnnouncement = time.wallSeconds();
+            cpuAtAnnouncement = time.cpuSeconds();
         }
     });
-    const double cpu0 = cpuSeconds();
-    wall.start();
+    time.start();
     const auto report = loader.transfer().run(path);
-    const qint64 end = wall.nsecsElapsed();
-    const double cpu1 = cpuSeconds();
+    const double wallEnd = time.wallSeconds();
+    const double cpuEnd = time.cpuSeconds();
 
-    run.ok = report.end == zat::loader::FirmwareTransfer::End::Done && announcedAt >= 0 &&
+    run.ok = report.end == zat::loader::FirmwareTransfer::End::Done && wallAtAnnouncement >= 0 &&
              report.unitsSent == 248 && report.blocksWritten == 31;
     if (verify) {
         // The last block is not waited for: give the simulator a moment to take it.
@@ -104,10 +95,10 @@ Run runOnce(const QString& simulator, const QString& dir, const QByteArray& file
         pump.waitUntil(got, 5000);
         run.ok = run.ok && got();
     }
-    run.wall = double(end) / 1e9;
-    run.cpu = cpu1 - cpu0;
-    run.wallAfter = double(end - announcedAt) / 1e9;
-    run.cpuAfter = cpu1 - cpuAtAnnouncement;
+    run.wall = wallEnd;
+    run.cpu = cpuEnd;
+    run.wallAfter = wallEnd - wallAtAnnouncement;
+    run.cpuAfter = cpuEnd - cpuAtAnnouncement;
     sim.terminate();
     sim.waitForFinished(5000);
     return run;
