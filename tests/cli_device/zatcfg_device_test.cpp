@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "device_image.h"
 #include "gprs_file_format.h"
+#include "sim_process.h"
 
 // zatcfg's device commands as processes against the simulator program on a
 // pseudo-terminal: what an installer's script sees.
@@ -16,17 +15,9 @@
 namespace zat::cli {
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-    qint64 elapsedMs = 0;
-};
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::readBytes;
+using test::Simulator;
+using Outcome = test::ProcessOutcome;
 
 QStringList lines(const QByteArray& text) {
     QStringList l = QString::fromUtf8(text).split(u'\n');
@@ -34,48 +25,12 @@ QStringList lines(const QByteArray& text) {
     return l;
 }
 
-// The simulator program on a pseudo-terminal; the first line it prints is the device.
-class Simulator {
-  public:
-    explicit Simulator(const QStringList& args) {
-        process_.start(
-            QStringLiteral(ZAT_BINARY_DIR "/tools/zat_device_sim"),
-            args + QStringList{QStringLiteral("--exit-after-ms"), QStringLiteral("120000")});
-        if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000))
-            tty_ = QString::fromLocal8Bit(process_.readLine().trimmed());
-    }
-    ~Simulator() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-    }
-    const QString& tty() const { return tty_; }
-
-  private:
-    QProcess process_;
-    QString tty_;
-};
-
 class ZatcfgDevice : public ::testing::Test {
   protected:
     Outcome zatcfg(const QStringList& args,
                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.setProcessEnvironment(env);
-        QElapsedTimer t;
-        t.start();
-        p.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"), args);
-        Outcome r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.elapsedMs = t.elapsed();
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return test::runProcess(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"), args,
+                                dir.path(), env);
     }
 
     QStringList dump(const QString& file) {

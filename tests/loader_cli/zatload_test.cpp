@@ -1,66 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include "sim_process.h"
 
 // zatload as a process against the simulator program's loading mode on a pseudo-terminal.
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    qint64 elapsedMs = 0;
-};
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-class Simulator {
-  public:
-    explicit Simulator(const QStringList& args) {
-        process_.start(
-            QStringLiteral(ZAT_BINARY_DIR "/tools/zat_device_sim"),
-            args + QStringList{QStringLiteral("--exit-after-ms"), QStringLiteral("120000")});
-        if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000))
-            tty_ = QString::fromLocal8Bit(process_.readLine().trimmed());
-    }
-    ~Simulator() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-    }
-    const QString& tty() const { return tty_; }
-
-  private:
-    QProcess process_;
-    QString tty_;
-};
+using zat::test::readBytes;
+using zat::test::Simulator;
+using Outcome = zat::test::ProcessOutcome;
 
 class Zatload : public ::testing::Test {
   protected:
     Outcome zatload(const QStringList& args) {
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        QElapsedTimer t;
-        t.start();
-        p.start(QStringLiteral(ZAT_BINARY_DIR "/loader/cli/zatload"), args);
-        Outcome r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.elapsedMs = t.elapsed();
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
+        const Outcome r = zat::test::runProcess(
+            QStringLiteral(ZAT_BINARY_DIR "/loader/cli/zatload"), args, dir.path());
         // Nothing but the program writes into its folder: no caption file either.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), expectedFiles);
         return r;
@@ -93,8 +52,9 @@ TEST_F(Zatload, SendsEveryBlockOfTheFileAndPrintsTheCounters) {
     const Outcome r = zatload({QStringLiteral("--port"), sim.tty(), fw});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("variant=UH\nunits=248\nunits_sent=248\nblocks_written=31\n"
-                                    "flash_errors=0\nlink_errors=0\n"));
+    EXPECT_EQ(QString::fromUtf8(r.out),
+              QStringLiteral("variant=UH\nunits=248\nunits_sent=248\nblocks_written=31\n"
+                             "flash_errors=0\nlink_errors=0\n"));
     // The simulator saves what it took as it takes it; the last block may still be on its
     // way into the file when the program has ended.
     const QByteArray sent = readBytes(fw);

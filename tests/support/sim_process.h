@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace zat::test {
+
+// What a program run as a process left behind.
+struct ProcessOutcome {
+    int exitCode = -1;  // -1: it crashed or did not end within the time allowed
+    QByteArray out;
+    QString err;
+    qint64 elapsedMs = 0;
+};
+
+// Runs the program with args in workingDir and waits up to a minute for it to end (then
+// kills it).
+ProcessOutcome runProcess(
+    const QString& program, const QStringList& args, const QString& workingDir,
+    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+
+// The contents of a file; empty when it cannot be read.
+QByteArray readBytes(const QString& path);
+
+// The device simulator program on a pseudo-terminal for the life of the object; the first
+// line it prints is the device to open (empty when it did not start). It ends by itself
+// after two minutes, should a test leave it running.
+class Simulator {
+  public:
+    explicit Simulator(const QStringList& args);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    const QString& tty() const { return tty_; }
+
+  private:
+    QProcess process_;
+    QString tty_;
+};
+
+}  // namespace zat::test
