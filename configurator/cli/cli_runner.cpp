@@ -10,9 +10,12 @@ namespace {
 QString usage(const std::vector<Command>& commands) {
     QString text = QStringLiteral(
         "Usage: zatcfg COMMAND [ARGUMENTS]\n"
-        "Works on the configurator's GPRS configuration files (*.php) without a window.\n"
+        "The configurator without a window: works on its GPRS configuration files (*.php)\n"
+        "and, through a serial port, on the device itself (read, write, status, clock) or\n"
+        "on the GSM modem on the port (sms).\n"
         "Files are read and written exactly as the configurator's \"Открыть файл\" and\n"
-        "\"Сохранить файл\" do, and every edit runs the same rules as in the window.\n\n"
+        "\"Сохранить файл\" do, every edit runs the same rules as in the window, and the\n"
+        "device commands talk to the device as the window's buttons do.\n\n"
         "Commands:\n");
     for (const Command& c : commands) {
         text += QStringLiteral("  zatcfg %1\n").arg(c.synopsis);
