@@ -49,7 +49,9 @@ void DeviceExchange::handleReadReply() {
     if (p < 0) return;
     phase_ = Phase::Read;
 
-    const qsizetype n = buffer.size() - p;
+    // The buffer's length less the marker's position counted from 1: the characters after
+    // the first one of the marker (a reply of k whole bytes so far gives 3k - 1).
+    const qsizetype n = buffer.size() - (p + 1);
     QString progress;
     if (n < 100) {
         progress = QStringLiteral("5%");

@@ -66,18 +66,21 @@ TEST_F(SettingsRead, ProgressFollowsTheCharactersReceivedSinceTheStartMarker) {
     QString text = toSpacedHex(
         sim::msg::readReply(QByteArray(1024, '\x11'), {}, QByteArray(31, 0)).left(1062));
     text += QStringLiteral("00 ").repeated(1000);
+    // n counts the characters after the first one of the start marker: the buffer's length
+    // less the marker's position, positions counted from 1. Whole bytes give n = 3k - 1.
     struct Case {
         int n;
         const char* progress;
     };
     const Case cases[] = {{99, "5%"},    {100, "3%"},    {1604, "50%"},  {1587, "49%"},
-                          {1588, "50%"}, {3206, "100%"}, {3207, "100%"}, {5000, "100%"}};
+                          {1588, "50%"}, {3206, "100%"}, {3207, "100%"}, {5000, "100%"},
+                          {176, "5%"},   {272, "8%"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        form.Buffer = QStringLiteral("41 ") + text.left(c.n);
+        form.Buffer = QStringLiteral("41 ") + text.left(c.n + 1);
         exchange->Timer_period_Timer();
         EXPECT_EQ(form.Label_ok.caption(), c.progress);
-        EXPECT_EQ(form.Buffer.size(), 3 + c.n);  // nothing consumed yet
+        EXPECT_EQ(form.Buffer.size(), 3 + c.n + 1);  // nothing consumed yet
     }
     EXPECT_EQ(decodes, 0);
 }
