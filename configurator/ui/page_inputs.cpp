@@ -42,11 +42,7 @@ QWidget* inputs(PageKit& kit, QWidget* parent) {
     auto* box = new QWidget(parent);
     QGridLayout* g = PageKit::tightGrid(box);
 
-    auto header = [&](QLabel* l, int col) {
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        g->addWidget(l, 0, col, Qt::AlignBottom);
-    };
+    auto header = [g](QLabel* l, int col) { PageKit::columnHeader(g, l, col); };
     header(kit.bind.label(f.Label33, box), 1);
     header(kit.bind.label(f.Label27, box), 3);
     header(kit.bind.label(f.Label24, box), 4);
@@ -80,11 +76,7 @@ QWidget* outputs(PageKit& kit, QWidget* parent) {
     model::Form& f = kit.form;
     auto* box = new QWidget(parent);
     QGridLayout* g = PageKit::tightGrid(box);
-    auto header = [&](QLabel* l, int col) {
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        g->addWidget(l, 0, col, Qt::AlignBottom);
-    };
+    auto header = [g](QLabel* l, int col) { PageKit::columnHeader(g, l, col); };
     header(PageKit::caption(QStringLiteral("Выход"), box), 1);
     header(PageKit::caption(QStringLiteral("Режим работы выхода"), box), 2);
     header(kit.wrapped(f.Label35, box), 3);

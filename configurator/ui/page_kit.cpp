@@ -36,4 +36,10 @@ QGridLayout* PageKit::tightGrid(QWidget* parent) {
     return g;
 }
 
+void PageKit::columnHeader(QGridLayout* g, QLabel* l, int col) {
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    g->addWidget(l, 0, col, Qt::AlignBottom);
+}
+
 }  // namespace zat::ui

@@ -28,6 +28,8 @@ struct PageKit {
     static QGroupBox* group(const QString& title, QWidget* parent);
     // A grid layout without spacing between rows, for fields that line up with grid rows.
     static QGridLayout* tightGrid(QWidget* parent);
+    // A column header in row 0 of such a layout: wrapped, centred, standing on the row below.
+    static void columnHeader(QGridLayout* g, QLabel* l, int col);
 };
 
 QWidget* buildModesPage(PageKit& kit);      // "РЕЖИМ, ТЕЛЕФОНЫ"

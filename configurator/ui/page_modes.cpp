@@ -21,11 +21,7 @@ QWidget* owners(PageKit& kit, QWidget* parent) {
     QGridLayout* g = PageKit::tightGrid(box);
     g->setRowMinimumHeight(0, kHeaderPx);
 
-    auto header = [&](QLabel* l, int col) {
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        g->addWidget(l, 0, col, Qt::AlignBottom);
-    };
+    auto header = [g](QLabel* l, int col) { PageKit::columnHeader(g, l, col); };
     header(kit.bind.label(f.Label3, box), 1);
     header(kit.bind.label(f.Label42, box), 2);
     header(kit.bind.label(f.Label52, box), 3);
