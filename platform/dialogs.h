@@ -6,17 +6,17 @@ namespace zat {
 
 // Message, question and file dialogs. The window supplies the real ones; tests script them.
 class Dialogs {
-public:
+  public:
     enum class Icon { None, Information, Critical, Exclamation, Question };
     enum class Answer { Yes, No, Cancel };
 
     struct FileRequest {
         QString title;
-        QString filter;         // "Php Files (*.php)|*.php|" style, as the program gives it
-        QString proposedName;   // file name offered in the dialog
+        QString filter;        // "Php Files (*.php)|*.php|" style, as the program gives it
+        QString proposedName;  // file name offered in the dialog
         QString initialDir;
-        bool mustExist = false; // open dialogs: the chosen file must exist
-        bool save = false;      // save dialog instead of open dialog
+        bool mustExist = false;  // open dialogs: the chosen file must exist
+        bool save = false;       // save dialog instead of open dialog
     };
 
     virtual ~Dialogs() = default;

@@ -9,19 +9,19 @@ namespace zat {
 // A timer of the window: an interval in milliseconds, stopped by interval 0, and a tick
 // callback delivered on the one thread between other events (or inside any wait).
 class Timer {
-public:
+  public:
     virtual ~Timer() = default;
     // 0 stops the timer; any other value (re)starts it with that period.
     virtual void setInterval(int ms) = 0;
     virtual int interval() const = 0;
     void setOnTick(std::function<void()> f) { onTick_ = std::move(f); }
 
-protected:
+  protected:
     void fire() {
         if (onTick_) onTick_();
     }
 
-private:
+  private:
     std::function<void()> onTick_;
 };
 
@@ -29,7 +29,7 @@ private:
 // run on a simulated clock. Waits never spin: the real implementation blocks in the
 // event loop until something happens.
 class EventPump {
-public:
+  public:
     virtual ~EventPump() = default;
     virtual std::unique_ptr<Timer> createTimer() = 0;
     // Deliver whatever events are due now (receive events, timer ticks), then return.

@@ -21,30 +21,30 @@ enum class PortEvent {
 // open; the programs never close the port. Open failures throw ZatError with a number
 // and a description the installer can act on.
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
 
-    virtual void setHandshaking(int mode) = 0;          // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
-    virtual void setPortNumber(int number) = 0;         // 1..16 -> "COM1:".."COM16:"
+    virtual void setHandshaking(int mode) = 0;              // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
+    virtual void setPortNumber(int number) = 0;             // 1..16 -> "COM1:".."COM16:"
     virtual void setSettings(const QString& settings) = 0;  // "9600,n,8,1"
-    virtual void setReceiveThreshold(int n) = 0;        // 1: an event as soon as one byte is queued
-    virtual void setInputLength(int n) = 0;             // 0: a read returns every queued byte
-    virtual void open() = 0;                            // throws ZatError
+    virtual void setReceiveThreshold(int n) = 0;  // 1: an event as soon as one byte is queued
+    virtual void setInputLength(int n) = 0;       // 0: a read returns every queued byte
+    virtual void open() = 0;                      // throws ZatError
     virtual bool isOpen() const = 0;
 
-    virtual QByteArray readAll() = 0;                   // every byte received and not yet read
-    virtual void write(const QByteArray& bytes) = 0;    // returns before the bytes are on the line
-    virtual int outputCount() const = 0;                // bytes still waiting to be sent
+    virtual QByteArray readAll() = 0;                 // every byte received and not yet read
+    virtual void write(const QByteArray& bytes) = 0;  // returns before the bytes are on the line
+    virtual int outputCount() const = 0;              // bytes still waiting to be sent
 
     // Called on the program's thread for every port event.
     void setOnEvent(std::function<void(PortEvent)> f) { onEvent_ = std::move(f); }
 
-protected:
+  protected:
     void emitEvent(PortEvent e) {
         if (onEvent_) onEvent_(e);
     }
 
-private:
+  private:
     std::function<void(PortEvent)> onEvent_;
 };
 

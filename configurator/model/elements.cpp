@@ -56,7 +56,8 @@ void TextField::setText(const QString& t) {
 
 void CheckBox::setValue(int v) {
     if (v < 0 || v > 2)
-        throw ZatError(kInvalidPropertyValue, QStringLiteral("Invalid property value: %1 = %2").arg(fullName()).arg(v));
+        throw ZatError(kInvalidPropertyValue,
+                       QStringLiteral("Invalid property value: %1 = %2").arg(fullName()).arg(v));
     if (value_ == v) return;
     value_ = v;
     changed();
@@ -76,14 +77,18 @@ void ListChoice::addItem(const QString& item) {
 
 void ListChoice::setListIndex(int i) {
     if (i < -1 || i >= items_.size())
-        throw ZatError(kInvalidPropertyValue, QStringLiteral("Invalid property value: %1.ListIndex = %2").arg(fullName()).arg(i));
+        throw ZatError(
+            kInvalidPropertyValue,
+            QStringLiteral("Invalid property value: %1.ListIndex = %2").arg(fullName()).arg(i));
     if (index_ == i) return;
     index_ = i;
     changed();
     if (rule_) rule_();
 }
 
-QString ListChoice::text() const { return index_ >= 0 ? items_.at(index_) : QString(); }
+QString ListChoice::text() const {
+    return index_ >= 0 ? items_.at(index_) : QString();
+}
 
 Grid::Grid(Registry& reg, QString name, int rows, int cols, int fixedRows, int fixedCols)
     : Element(reg, Kind::Grid, std::move(name)),
@@ -98,12 +103,15 @@ Grid::Grid(Registry& reg, QString name, int rows, int cols, int fixedRows, int f
 
 int Grid::at(int row, int col) const {
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
-        throw ZatError(kSubscriptOutOfRange,
-                       QStringLiteral("Subscript out of range: %1(%2,%3)").arg(name()).arg(row).arg(col));
+        throw ZatError(
+            kSubscriptOutOfRange,
+            QStringLiteral("Subscript out of range: %1(%2,%3)").arg(name()).arg(row).arg(col));
     return row * cols_ + col;
 }
 
-const QString& Grid::cell(int row, int col) const { return cells_[std::size_t(at(row, col))]; }
+const QString& Grid::cell(int row, int col) const {
+    return cells_[std::size_t(at(row, col))];
+}
 
 void Grid::setCell(int row, int col, const QString& text) {
     QString& c = cells_[std::size_t(at(row, col))];
@@ -133,7 +141,9 @@ void Grid::setColWidth(int col, int twips) {
     changed();
 }
 
-Colour Grid::cellColour(int row, int col) const { return colours_[std::size_t(at(row, col))]; }
+Colour Grid::cellColour(int row, int col) const {
+    return colours_[std::size_t(at(row, col))];
+}
 
 void Grid::setCellColour(int row, int col, Colour c) {
     Colour& slot = colours_[std::size_t(at(row, col))];
@@ -150,7 +160,8 @@ void Picture::setDrawing(const QString& d) {
 
 void TabControl::setTabCaption(int tab, const QString& c) {
     if (tab < 0 || tab >= captions_.size())
-        throw ZatError(kSubscriptOutOfRange, QStringLiteral("Subscript out of range: %1(%2)").arg(name()).arg(tab));
+        throw ZatError(kSubscriptOutOfRange,
+                       QStringLiteral("Subscript out of range: %1(%2)").arg(name()).arg(tab));
     QString& slot = captions_[tab];
     if (slot == c) return;
     slot = c;
@@ -159,7 +170,8 @@ void TabControl::setTabCaption(int tab, const QString& c) {
 
 void TabControl::setCurrentTab(int tab) {
     if (tab < 0 || tab >= captions_.size())
-        throw ZatError(kInvalidPropertyValue, QStringLiteral("Invalid property value: %1.Tab = %2").arg(name()).arg(tab));
+        throw ZatError(kInvalidPropertyValue,
+                       QStringLiteral("Invalid property value: %1.Tab = %2").arg(name()).arg(tab));
     if (current_ == tab) return;
     current_ = tab;
     changed();

@@ -16,18 +16,20 @@ class Registry;
 using Colour = quint32;
 inline constexpr Colour kSystemHighlight = 0x8000000D;
 inline constexpr Colour kSystemButtonFace = 0x8000000F;
-inline constexpr Colour rgb(int r, int g, int b) { return Colour(r) | Colour(g) << 8 | Colour(b) << 16; }
+inline constexpr Colour rgb(int r, int g, int b) {
+    return Colour(r) | Colour(g) << 8 | Colour(b) << 16;
+}
 
 // Observers of an element: the window redraws from here. Rules are not observers; each
 // element has exactly one rule, run on a change of its value.
 class Observers {
-public:
+  public:
     void add(std::function<void()> f) { fns_.push_back(std::move(f)); }
     void notify() const {
         for (const auto& f : fns_) f();
     }
 
-private:
+  private:
     std::vector<std::function<void()>> fns_;
 };
 
@@ -35,7 +37,7 @@ enum class Kind { Text, Check, List, Grid, Label, Button, Picture, Tab };
 
 // One named element of the window: value (in the subclass), enabled, visible, tool tip.
 class Element {
-public:
+  public:
     Element(Registry& reg, Kind kind, QString name, int index = -1);
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
@@ -43,8 +45,8 @@ public:
 
     Kind kind() const { return kind_; }
     const QString& name() const { return name_; }  // "phone"
-    int index() const { return index_; }            // -1 outside arrays
-    QString fullName() const;                       // "phone(3)"
+    int index() const { return index_; }           // -1 outside arrays
+    QString fullName() const;                      // "phone(3)"
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
@@ -56,10 +58,10 @@ public:
     // Window side: told of every change of value or state.
     Observers& observers() { return observers_; }
 
-protected:
+  protected:
     void changed() { observers_.notify(); }
 
-private:
+  private:
     Kind kind_;
     QString name_;
     int index_;
@@ -71,14 +73,14 @@ private:
 
 // Elements that carry a caption (labels, check boxes, buttons) and a back colour.
 class Captioned : public Element {
-public:
+  public:
     using Element::Element;
     const QString& caption() const { return caption_; }
     void setCaption(const QString& c);
     Colour backColour() const { return back_; }
     void setBackColour(Colour c);
 
-private:
+  private:
     QString caption_;
     Colour back_ = kSystemButtonFace;
 };
@@ -86,35 +88,38 @@ private:
 // Text box. Writing the text it already holds runs no rule; a different text runs the
 // rule at once (nested in whatever wrote it).
 class TextField : public Element {
-public:
-    TextField(Registry& reg, QString name, int index = -1) : Element(reg, Kind::Text, std::move(name), index) {}
+  public:
+    TextField(Registry& reg, QString name, int index = -1)
+        : Element(reg, Kind::Text, std::move(name), index) {}
     const QString& text() const { return text_; }
     void setText(const QString& t);
     void setRule(std::function<void()> rule) { rule_ = std::move(rule); }
 
-private:
+  private:
     QString text_;
     std::function<void()> rule_;
 };
 
 // Check box: Value 0, 1 (or 2, greyed, which only an outside image can bring).
 class CheckBox : public Captioned {
-public:
-    CheckBox(Registry& reg, QString name, int index = -1) : Captioned(reg, Kind::Check, std::move(name), index) {}
+  public:
+    CheckBox(Registry& reg, QString name, int index = -1)
+        : Captioned(reg, Kind::Check, std::move(name), index) {}
     int value() const { return value_; }
     void setValue(int v);  // throws ZatError 380 outside 0..2
     bool checked() const { return value_ == 1; }
     void setRule(std::function<void()> rule) { rule_ = std::move(rule); }
 
-private:
+  private:
     int value_ = 0;
     std::function<void()> rule_;
 };
 
 // Drop-down list with fixed items; ListIndex -1 = nothing chosen.
 class ListChoice : public Element {
-public:
-    ListChoice(Registry& reg, QString name, int index = -1) : Element(reg, Kind::List, std::move(name), index) {}
+  public:
+    ListChoice(Registry& reg, QString name, int index = -1)
+        : Element(reg, Kind::List, std::move(name), index) {}
     const QStringList& items() const { return items_; }
     // Replaces the items; the selection becomes -1 without running the rule.
     void setItems(const QStringList& items);
@@ -129,7 +134,7 @@ public:
     QString text() const;
     void setRule(std::function<void()> rule) { rule_ = std::move(rule); }
 
-private:
+  private:
     QStringList items_;
     int index_ = -1;
     std::function<void()> rule_;
@@ -138,7 +143,7 @@ private:
 // Grid of cell texts. Cell writes run no rule; click(row, col) makes the cell current
 // and runs the click rule.
 class Grid : public Element {
-public:
+  public:
     Grid(Registry& reg, QString name, int rows, int cols, int fixedRows = 0, int fixedCols = 0);
     int rows() const { return rows_; }
     int cols() const { return cols_; }
@@ -148,7 +153,9 @@ public:
     void setCell(int row, int col, const QString& text);  // out of range: ZatError 381
     // A mark counts as set only when the text is exactly "v".
     bool marked(int row, int col) const { return cell(row, col) == QStringLiteral("v"); }
-    void setMarked(int row, int col, bool on) { setCell(row, col, on ? QStringLiteral("v") : QString()); }
+    void setMarked(int row, int col, bool on) {
+        setCell(row, col, on ? QStringLiteral("v") : QString());
+    }
 
     int row() const { return row_; }
     int col() const { return col_; }
@@ -166,7 +173,7 @@ public:
     Colour cellColour(int row, int col) const;
     void setCellColour(int row, int col, Colour c);
 
-private:
+  private:
     int at(int row, int col) const;
 
     int rows_, cols_, fixedRows_, fixedCols_;
@@ -178,37 +185,40 @@ private:
 };
 
 class Label : public Captioned {
-public:
-    Label(Registry& reg, QString name, int index = -1) : Captioned(reg, Kind::Label, std::move(name), index) {}
+  public:
+    Label(Registry& reg, QString name, int index = -1)
+        : Captioned(reg, Kind::Label, std::move(name), index) {}
 };
 
 class Button : public Captioned {
-public:
-    Button(Registry& reg, QString name, int index = -1) : Captioned(reg, Kind::Button, std::move(name), index) {}
+  public:
+    Button(Registry& reg, QString name, int index = -1)
+        : Captioned(reg, Kind::Button, std::move(name), index) {}
     void setOnClick(std::function<void()> f) { onClick_ = std::move(f); }
     // The installer's click: nothing happens while the button is disabled.
     void click() {
         if (enabled() && onClick_) onClick_();
     }
 
-private:
+  private:
     std::function<void()> onClick_;
 };
 
 // Picture box. `drawing` names the drawing it shows ("" = blank); the window paints it.
 class Picture : public Element {
-public:
-    Picture(Registry& reg, QString name, int index = -1) : Element(reg, Kind::Picture, std::move(name), index) {}
+  public:
+    Picture(Registry& reg, QString name, int index = -1)
+        : Element(reg, Kind::Picture, std::move(name), index) {}
     const QString& drawing() const { return drawing_; }
     void setDrawing(const QString& d);
 
-private:
+  private:
     QString drawing_;
 };
 
 // Tab control: the pages of the window. Disabling it locks every page at once.
 class TabControl : public Element {
-public:
+  public:
     TabControl(Registry& reg, QString name, QStringList tabCaptions)
         : Element(reg, Kind::Tab, std::move(name)), captions_(std::move(tabCaptions)) {}
     int tabs() const { return int(captions_.size()); }
@@ -217,7 +227,7 @@ public:
     int currentTab() const { return current_; }
     void setCurrentTab(int tab);  // out of range: ZatError 380
 
-private:
+  private:
     QStringList captions_;
     int current_ = 0;
 };
@@ -225,8 +235,9 @@ private:
 // Fixed-size array of like elements under one name: phone(0)..phone(9).
 template <typename T, std::size_t N>
 class ElementArray {
-public:
-    ElementArray(Registry& reg, const QString& name) : ElementArray(reg, name, std::make_index_sequence<N>{}) {}
+  public:
+    ElementArray(Registry& reg, const QString& name)
+        : ElementArray(reg, name, std::make_index_sequence<N>{}) {}
     T& operator[](std::size_t i) { return items_.at(i); }
     const T& operator[](std::size_t i) const { return items_.at(i); }
     T& operator()(std::size_t i) { return items_.at(i); }
@@ -234,7 +245,7 @@ public:
     auto begin() { return items_.begin(); }
     auto end() { return items_.end(); }
 
-private:
+  private:
     template <std::size_t... I>
     ElementArray(Registry& reg, const QString& name, std::index_sequence<I...>)
         : items_{{T(reg, name, int(I))...}} {}
@@ -243,12 +254,12 @@ private:
 
 // Every element by "name" or "name(index)", in creation order.
 class Registry {
-public:
+  public:
     void add(Element* e);
     Element* find(const QString& fullName) const;  // nullptr when unknown
     const std::vector<Element*>& all() const { return order_; }
 
-private:
+  private:
     std::map<QString, Element*> byName_;
     std::vector<Element*> order_;
 };

@@ -14,7 +14,7 @@ namespace zat::test {
 // In-memory serial port on the simulated clock. The test (or a simulated device) feeds
 // received bytes; everything written is recorded with the simulated time it was written.
 class FakeSerialPort : public SerialPort {
-public:
+  public:
     struct Written {
         qint64 timeMs;
         QByteArray bytes;
@@ -41,7 +41,9 @@ public:
     // A line-condition event.
     void raise(PortEvent e);
     // The next open() throws this error.
-    void failNextOpen(int number, const QString& description) { openError_ = {number, description}; }
+    void failNextOpen(int number, const QString& description) {
+        openError_ = {number, description};
+    }
     // While stalled, written bytes stay in the output queue.
     void setStalled(bool stalled);
     // Called with every write as it leaves the queue (the simulated device listens here).
@@ -58,7 +60,7 @@ public:
     int openCount() const { return openCount_; }
     int pendingInput() const { return int(input_.size()); }
 
-private:
+  private:
     void transmit(const QByteArray& bytes);
 
     SimClock& clock_;

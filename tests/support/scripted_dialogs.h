@@ -11,10 +11,10 @@ namespace zat::test {
 // Dialogs for tests: answers are queued in advance; every dialog shown is recorded.
 // A question or file dialog with no queued answer fails the test (answers No / cancels).
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     struct Shown {
         enum class Kind { Message, Question, File } kind;
-        QString text;   // message/question text, or the file dialog's title
+        QString text;  // message/question text, or the file dialog's title
         QString title;
         Icon icon = Icon::None;
         FileRequest request;
@@ -31,7 +31,7 @@ public:
     std::vector<Shown> messages() const;
     void clear() { shown_.clear(); }
 
-private:
+  private:
     std::deque<Answer> answers_;
     std::deque<QString> files_;
     std::vector<Shown> shown_;

@@ -5,7 +5,7 @@
 namespace zat::test {
 
 class SimClock::SimTimer : public Timer {
-public:
+  public:
     explicit SimTimer(SimClock* clock) : clock_(clock) { clock_->timers_.insert(this); }
     ~SimTimer() override {
         if (clock_) clock_->timers_.erase(this);
@@ -26,7 +26,7 @@ public:
     }
     void detach() { clock_ = nullptr; }
 
-private:
+  private:
     SimClock* clock_;
     int interval_ = 0;
     qint64 due_ = -1;
@@ -39,7 +39,9 @@ SimClock::~SimClock() {
     for (SimTimer* t : timers_) t->detach();
 }
 
-std::unique_ptr<Timer> SimClock::createTimer() { return std::make_unique<SimTimer>(this); }
+std::unique_ptr<Timer> SimClock::createTimer() {
+    return std::make_unique<SimTimer>(this);
+}
 
 void SimClock::schedule(qint64 delayMs, std::function<void()> f) {
     scheduled_.emplace(std::make_pair(now_ + (delayMs < 0 ? 0 : delayMs), ++seq_), std::move(f));
@@ -89,7 +91,8 @@ bool SimClock::waitUntil(const std::function<bool()>& pred, int timeoutMs) {
         if (pred()) return true;
         const qint64 next = nextDue();
         if (next < 0 || (limit >= 0 && next > limit)) {
-            if (limit < 0) throw std::logic_error("SimClock: wait can never end (nothing scheduled)");
+            if (limit < 0)
+                throw std::logic_error("SimClock: wait can never end (nothing scheduled)");
             if (now_ < limit) now_ = limit;
             pumpEvents();
             return pred();

@@ -14,7 +14,7 @@ namespace zat::test {
 // advances the clock; nested waits (a tick that pauses) advance the same clock. A wait
 // with nothing left to happen and no time limit throws instead of hanging the test.
 class SimClock : public EventPump {
-public:
+  public:
     explicit SimClock(QDateTime start = QDateTime(QDate(2013, 12, 31), QTime(23, 59, 59)));
     ~SimClock() override;
 
@@ -31,7 +31,7 @@ public:
     // Number of callbacks and ticks delivered so far.
     qint64 delivered() const { return delivered_; }
 
-private:
+  private:
     class SimTimer;
     friend class SimTimer;
 
