@@ -53,9 +53,9 @@ class LoaderFixture : public ::testing::Test {
     }
 
     // Every caption the control showed from now on, in order.
-    std::shared_ptr<std::vector<QString>> recordCaptions(loader::Control& c) {
+    std::shared_ptr<std::vector<QString>> recordCaptions(model::Captioned& c) {
         auto seen = std::make_shared<std::vector<QString>>();
-        c.addObserver([&c, seen] {
+        c.observers().add([&c, seen] {
             if (seen->empty() || seen->back() != c.caption()) seen->push_back(c.caption());
         });
         return seen;
