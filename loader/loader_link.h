@@ -14,9 +14,6 @@ namespace zat::loader {
 // `buffer` and the terminal box.
 class LoaderLink {
   public:
-    // Error number of a phone number or SMS text that must not reach the modem.
-    static constexpr int kUnsafeModemText = 5;
-
     LoaderLink(LoaderForm& form, const LoaderTexts& texts, LinkPrimitives& link, ReceiveText& rx,
                FirmwareTransfer& transfer);
 
@@ -35,6 +32,7 @@ class LoaderLink {
 
   private:
     void onPortEvent(PortEvent e);
+    void onLineLost();
     void send(const QString& text);
     bool screenShows(const char* token) const;
     void enableOpenFileUnlessRunning();

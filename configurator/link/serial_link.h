@@ -21,8 +21,9 @@ namespace zat::link {
 
 // What the link asks of the rest of the program.
 struct LinkHooks {
-    // The save action of the GPRS configuration file (the click of Command_save_gprs).
-    std::function<void()> saveConfiguration;
+    // The save action of the GPRS configuration file (the click of Command_save_gprs);
+    // false when nothing was saved (the dialog cancelled, the file not writable).
+    std::function<bool()> saveConfiguration;
     // Ends the program (the window closes, the event loop quits).
     std::function<void()> endProgram;
     // Called after the help timer has set Form_help.visible, so the window can show it.
@@ -68,6 +69,15 @@ class SerialLink {
     void Timer_help_Timer();
     void Timer_pause_Timer();
 
+    // Whether the port is open now.
+    bool portOpen() const { return port_.isOpen(); }
+    // The line went away under an open port (LineLost): pending requests are dropped, the
+    // exchange and modem buttons go back to their closed-port state, the port controls
+    // come back so that the port can be opened again, and the installer is told once.
+    // Nothing of the settings in the window changes.
+    void onLineLost();
+    static constexpr int kLineLostBoxNumber = 8021;
+
     Timer& Timer_pause() { return *timerPause_; }
     Timer& Timer_help() { return *timerHelp_; }
 
@@ -76,7 +86,12 @@ class SerialLink {
   private:
     void openPort();
     void initialiseModem();
-    void exitProgram();
+    // True when the program is ending; false when the installer chose to save and nothing
+    // was saved, so that the edits are not lost.
+    bool exitProgram();
+    // Sends one modem line paced; a send cut short (a time limit, a stalled port) still
+    // ends the line with `terminator` so that nothing sent later is read as part of it.
+    void sendModemLine(const QString& text, char terminator = '\r');
     void dial();
     void hangUp();
     void sendSms();
@@ -93,6 +108,7 @@ class SerialLink {
     LinkHooks hooks_;
     std::unique_ptr<Timer> timerPause_;
     std::unique_ptr<Timer> timerHelp_;
+    bool lossShown_ = false;  // the installer has been told of the current loss
 };
 
 }  // namespace zat::link
