@@ -156,7 +156,7 @@ class LoadRun {
     void step(const QString& stage, const QString& limitText, const std::function<void()>& click);
     void hangUp();
     void drainOutput();
-    void failIfLineLost(const QString& during) const;
+    void failIfLineLost(const QString& during, const QString& outcome = {}) const;
     void followProgress();
     void printCounters(const FirmwareTransfer::Report& r);
 
@@ -225,11 +225,14 @@ void LoadRun::step(const QString& stage, const QString& limitText,
     if (dialogs_.messages.size() > before) throw Failure{dialogs_.messages.back()};
 }
 
-void LoadRun::failIfLineLost(const QString& during) const {
+void LoadRun::failIfLineLost(const QString& during, const QString& outcome) const {
     if (!port_.lineLost()) return;
-    throw Failure{QStringLiteral("lost the line on %1 while %2 (the port closed under us: "
-                                 "device, adapter or cable gone)")
-                      .arg(o_.port.name, during)};
+    QString text = QStringLiteral(
+                       "lost the line on %1 while %2 (the port closed under us: "
+                       "device, adapter or cable gone)")
+                       .arg(o_.port.name, during);
+    if (!outcome.isEmpty()) text += QStringLiteral("; ") + outcome;
+    throw Failure{text};
 }
 
 void LoadRun::hangUp() {
@@ -293,8 +296,9 @@ int LoadRun::run() {
         report = loader_.transfer().run(o_.file);
         transferring_ = false;
         pump_.clearLimit();
-        failIfLineLost(QStringLiteral("sending the firmware (after %1 of %2 units); the device "
-                                      "keeps waiting in its loading mode: send the file again")
+        failIfLineLost(QStringLiteral("sending the firmware"),
+                       QStringLiteral("%1 of %2 units were sent; put the device in its loading "
+                                      "mode again if it left it, and send the file again")
                            .arg(report.unitsSent)
                            .arg(report.unitCount));
         drainOutput();

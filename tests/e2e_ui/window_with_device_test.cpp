@@ -173,6 +173,45 @@ TEST_F(WindowWithDevice, ADeviceThatVanishesMidReadLeavesTheSettingsAndTheWindow
     EXPECT_EQ(text("Text_short1"), QStringLiteral("KITCHEN"));
 }
 
+TEST_F(WindowWithDevice, ADeviceThatVanishesMidWriteLeavesNoButtonStuck) {
+    QtSerialPort port;
+    zat::test::ScriptedDialogs dialogs;
+    ConfiguratorProgram program(port, pump, dialogs, dir.path());
+    ASSERT_TRUE(program.start(app::ConfiguratorApp::StartQuestion::AnsweredYes));
+    MainWindow& window = *program.window();
+    dialogs.clear();
+    model::Form& f = program.app().form();
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Cmd(0)"))),
+                      Qt::LeftButton);
+    ASSERT_TRUE(port.isOpen());
+    auto* send = qobject_cast<QPushButton*>(window.widget(QStringLiteral("Command_send")));
+    ASSERT_TRUE(pump.waitUntil(
+        [&] { return f.Label_ok.caption() == QStringLiteral("L    OK") && send->isEnabled(); },
+        20000));
+
+    // The write runs inside one exchange tick, its blocks half a second apart: the device
+    // vanishes half way, from inside the write.
+    QElapsedTimer sinceLoss;
+    f.Label_ok.observers().add([&] {
+        if (f.Label_ok.caption() == QStringLiteral("44%") && !sinceLoss.isValid()) {
+            sim.kill();
+            sinceLoss.start();
+        }
+    });
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(pump.waitUntil([&] { return sinceLoss.isValid(); }, 20000))
+        << f.Label_ok.caption().toStdString();
+    ASSERT_TRUE(pump.waitUntil([&] { return !dialogs.messages().empty(); }, 5000));
+    EXPECT_LT(sinceLoss.elapsed(), 2000);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error#8021"));
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(f.Command_send.backColour(), model::kSystemButtonFace);
+    EXPECT_FALSE(f.send_command);
+    EXPECT_TRUE(window.widget(QStringLiteral("Cmd(0)"))->isEnabled());
+    pump.waitUntil([] { return false; }, 2500);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
 TEST_F(WindowWithDevice, TheTitleBarCloseAsksLikeTheExitButtonAndStaysWhenTheSaveDidNotHappen) {
     QtSerialPort port;
     zat::test::ScriptedDialogs dialogs;
