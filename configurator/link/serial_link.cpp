@@ -15,8 +15,10 @@ SerialLink::SerialLink(model::Form& form, SerialPort& port, EventPump& pump, Dia
       dialogs_(dialogs),
       hooks_(std::move(hooks)),
       timerPause_(pump.createTimer()),
-      timerHelp_(pump.createTimer()) {
+      timerHelp_(pump.createTimer()),
+      timerLossBox_(pump.createTimer()) {
     timerPause_->setOnTick([this] { Timer_pause_Timer(); });
+    timerLossBox_->setOnTick([this] { showLossBox(); });
     timerHelp_->setOnTick([this] { Timer_help_Timer(); });
     port_.setOnEvent([this](PortEvent e) { onPortEvent(e); });
     form_.Cmd[0].setOnClick([this] { Cmd_Click(0); });
@@ -201,8 +203,14 @@ void SerialLink::onLineLost() {
     form_.Check_csd_mode.setEnabled(true);
     form_.txtComSet.setEnabled(form_.Check_csd_mode.checked());
 
+    lossText_ = port_.lossDescription();
+    timerLossBox_->setInterval(1);
+}
+
+void SerialLink::showLossBox() {
+    timerLossBox_->setInterval(0);
     dialogs_.message(
-        port_.lossDescription() +
+        lossText_ +
             QStringLiteral(".\nСвязь с устройством прервана, незавершённые команды отменены. "
                            "Настройки в окне не изменились, их можно сохранить в файл.\n"
                            "Проверьте кабель (или модем) и питание устройства, затем снова "

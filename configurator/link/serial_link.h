@@ -84,6 +84,7 @@ class SerialLink {
     static constexpr int kHelpDelayMs = 30000;
 
   private:
+    void showLossBox();
     void openPort();
     void initialiseModem();
     // True when the program is ending; false when the installer chose to save and nothing
@@ -108,7 +109,11 @@ class SerialLink {
     LinkHooks hooks_;
     std::unique_ptr<Timer> timerPause_;
     std::unique_ptr<Timer> timerHelp_;
-    bool lossShown_ = false;  // the installer has been told of the current loss
+    // Tells the installer of a loss once the handlers it interrupted have unwound, rather
+    // than from inside the port's own notification.
+    std::unique_ptr<Timer> timerLossBox_;
+    bool lossShown_ = false;  // the window has taken in the current loss
+    QString lossText_;        // what the port said of it
 };
 
 }  // namespace zat::link

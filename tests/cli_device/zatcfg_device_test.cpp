@@ -215,6 +215,22 @@ TEST_F(ZatcfgDevice, CommandLinesThatCannotWorkEndWithOneLine) {
     }
 }
 
+TEST_F(ZatcfgDevice, TextFromTheDeviceNeverReachesTheTerminalRaw) {
+    // A version text that would clear the screen and break the warning's line.
+    Simulator sim({QStringLiteral("--version-text"), QStringLiteral("\x1b[2\r\n")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    const Outcome r = zatcfg({QStringLiteral("status"), QStringLiteral("--port"), sim.tty()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("version=\\x1B[2\\x0D\\x0A\n")) << r.out.toStdString();
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("firmware is \\x1B[2\\x0D\\x0A;")))
+        << r.err.toStdString();
+    for (const QByteArray& text : {r.out, r.err.toUtf8()}) {
+        EXPECT_FALSE(text.contains('\x1b'));
+        EXPECT_FALSE(text.contains('\r'));
+    }
+}
+
 // A device that vanishes in the middle of an exchange (its simulator killed): the command
 // ends at once with one line naming the port, instead of waiting out its time limit.
 TEST_F(ZatcfgDevice, ADeviceThatVanishesEndsTheCommandAtOnce) {
