@@ -94,7 +94,9 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error) {
         port_.clearError();
         return;
     }
-    // A vanished device keeps its descriptor readable for ever; closing stops the event
+    // A vanished device keeps its descriptor readable for ever: a terminal whose other end
+    // closed answers every read with an error (a read error at each wake-up, a storm that
+    // kept the program busy), an unplugged adapter with a resource error. Closing stops the
     // storm, and every wait on the port learns of the loss at once.
     const QString detail = port_.errorString();
     port_.close();
