@@ -143,7 +143,8 @@ FirmwareTransfer::Report FirmwareTransfer::run(const QString& path) {
     }
     file_.close();
     form_.Command_open_file_.setCaption(texts_.openFile[0]);
-    form_.Command_open_file_.setEnabled(true);
+    // After a lost line the port has to be opened again first.
+    form_.Command_open_file_.setEnabled(!link_.port().lineLost());
     if (report_.end == End::Done)
         dialogs_.message(QStringLiteral("Прошивка загружена: устройство приняло %1 из %2 единиц "
                                         "(блоков записано: %3, ошибок записи: %4, ошибок "

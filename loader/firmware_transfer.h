@@ -73,7 +73,8 @@ class FirmwareTransfer {
     // the dialog ends the click without a message.
     void clickOpenFile();
     // The transfer of one file. Errors end it through the error path (a message box with
-    // the description); the button always gets its idle text back and is enabled.
+    // the description); the button always gets its idle text back and is enabled, unless
+    // the line was lost.
     Report run(const QString& path);
 
     bool running() const { return running_; }

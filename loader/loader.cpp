@@ -15,7 +15,7 @@ Loader::Loader(SerialPort& port, EventPump& pump, Dialogs& dialogs, QString work
       watch_(pump, port),
       link_(port, watch_),
       transfer_(link_, rx_, form_, texts_, dialogs),
-      portLink_(form_, texts_, link_, rx_, transfer_) {}
+      portLink_(form_, texts_, link_, rx_, transfer_, dialogs) {}
 
 // Errors end the handler with the "Error#" box; a program that is ending just unwinds.
 template <typename F>

@@ -18,9 +18,16 @@ void refuseUnsafe(modem_policy::Refusal refusal) {
 }  // namespace
 
 LoaderLink::LoaderLink(LoaderForm& form, const LoaderTexts& texts, LinkPrimitives& link,
-                       ReceiveText& rx, FirmwareTransfer& transfer)
-    : form_(form), texts_(texts), link_(link), rx_(rx), transfer_(transfer) {
+                       ReceiveText& rx, FirmwareTransfer& transfer, Dialogs& dialogs)
+    : form_(form),
+      texts_(texts),
+      link_(link),
+      rx_(rx),
+      transfer_(transfer),
+      dialogs_(dialogs),
+      timerLossBox_(link.pump().createTimer()) {
     link_.port().setOnEvent([this](PortEvent e) { onPortEvent(e); });
+    timerLossBox_->setOnTick([this] { showLossBox(); });
 }
 
 void LoaderLink::onPortEvent(PortEvent e) {
@@ -51,6 +58,16 @@ void LoaderLink::onLineLost() {
     for (Control* c :
          {&form_.Cmd0, &form_.cmbPort, &form_.Combo_com, &form_.Check_csd_mode, &form_.txtComSet})
         c->setEnabled(true);
+    if (transfer_.running()) return;
+    form_.Command_open_file_.setEnabled(false);
+    lossText_ = link_.port().lossDescription();
+    timerLossBox_->setInterval(1);
+}
+
+void LoaderLink::showLossBox() {
+    timerLossBox_->setInterval(0);
+    dialogs_.message(lossText_ + QStringLiteral(".\nПроверьте кабель и снова откройте порт."),
+                     QStringLiteral("Error#%1").arg(errnum::kLineLost), Dialogs::Icon::Critical);
 }
 
 void LoaderLink::clickCsdMode() {

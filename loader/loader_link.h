@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "dialogs.h"
 #include "firmware_transfer.h"
 #include "link_primitives.h"
@@ -15,7 +17,7 @@ namespace zat::loader {
 class LoaderLink {
   public:
     LoaderLink(LoaderForm& form, const LoaderTexts& texts, LinkPrimitives& link, ReceiveText& rx,
-               FirmwareTransfer& transfer);
+               FirmwareTransfer& transfer, Dialogs& dialogs);
 
     // Click of Check_csd_mode, after the box took its new state.
     void clickCsdMode();
@@ -33,6 +35,7 @@ class LoaderLink {
   private:
     void onPortEvent(PortEvent e);
     void onLineLost();
+    void showLossBox();
     void send(const QString& text);
     bool screenShows(const char* token) const;
     void enableOpenFileUnlessRunning();
@@ -42,6 +45,10 @@ class LoaderLink {
     LinkPrimitives& link_;
     ReceiveText& rx_;
     FirmwareTransfer& transfer_;
+    Dialogs& dialogs_;
+    // Tells an idle window of a loss once the port's notification has returned.
+    std::unique_ptr<Timer> timerLossBox_;
+    QString lossText_;
 };
 
 }  // namespace zat::loader

@@ -292,13 +292,15 @@ TEST_F(TransferTest, ALineLostMidTransferEndsItAtOnceAndGivesThePortControlsBack
     EXPECT_EQ(clock.nowMs(), 150);  // not a moment of waiting for the device after the loss
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Связь с портом COM1 потеряна"));
-    expectIdleButton();
+    EXPECT_EQ(form().Command_open_file_.caption(), QStringLiteral("Открыть и отправить файл"));
+    EXPECT_FALSE(form().Command_open_file_.enabled());  // until the port is open again
     for (const loader::Control* c : {&form().Cmd0, &form().cmbPort, &form().Combo_com,
                                      &form().Check_csd_mode, &form().txtComSet})
         EXPECT_TRUE(c->enabled()) << c->name().toStdString();
     // The port opens again once the cable is back.
     loader.clickCmd(0);
     EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(form().Command_open_file_.enabled());
 }
 
 TEST_F(TransferTest, OddLastByteIsDroppedAndTheBlockBeforeItSent) {

@@ -266,6 +266,22 @@ TEST_F(LinkTest, PacedSendWritesEachByteOnlyOnceTheQueueIsEmpty) {
     EXPECT_EQ(port.written().back().bytes.size(), 1040);
 }
 
+TEST_F(LinkTest, ALineLostWhileIdleIsToldAndThePortCanBeOpenedAgain) {
+    loader.clickCmd(0);
+    ASSERT_TRUE(port.isOpen());
+    port.loseLine(QStringLiteral("Связь с портом COM1 потеряна"));
+    clock.advance(10);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("Связь с портом COM1")));
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error#8021"));
+    EXPECT_TRUE(form().Cmd0.enabled());
+    EXPECT_TRUE(form().cmbPort.enabled());
+    EXPECT_FALSE(form().Command_open_file_.enabled());
+    loader.clickCmd(0);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(form().Command_open_file_.enabled());
+}
+
 TEST_F(LinkTest, ExitEndsTheProgramAndUnwindsAWaitingTransfer) {
     writeFile(QStringLiteral("fw.u"), QByteArray("\x01\x00\x00\x00", 4) + QByteArray(1040, 'x'));
     loader.clickCmd(0);
