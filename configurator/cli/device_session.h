@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "device_exchange.h"
 #include "device_status.h"
 #include "dialogs.h"
 #include "limited_event_pump.h"
@@ -69,8 +70,15 @@ class DeviceSession {
     // The exchanges. Each starts the exchange tick and waits for its outcome.
     // The settings of the device into the form.
     void read();
-    // The form's settings into the device; a refusal is a failure.
-    void write();
+    // The image of the last read (1024 bytes); empty before one.
+    QByteArray readImage() const;
+    // The form's settings into the device; a refusal is a failure. With verify, the
+    // settings are then read back and must be the image sent (a difference is a failure
+    // that names the settings); the time limit covers both.
+    void write(bool verify = false);
+    // The image the last write sent and, after a verified write, what the device sent back.
+    QByteArray writtenImage() const;
+    QByteArray readBackImage() const;
     StatusReport status();
     // Sets the device clock to the PC's clock; returns the time the device then reports.
     QString setClock();
@@ -90,6 +98,7 @@ class DeviceSession {
     class RecordingDialogs;
 
     void startExchange(bool readOnFirstFrame);
+    void checkVerification(exchange::DeviceExchange::WaitResult r);
     void stopExchange();
     // Runs a handler of the link with a limit; a box it showed becomes the failure.
     void runModemStep(const QString& stage, const QString& limitText,

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,7 @@ class WindowWithDevice : public ::testing::Test {
   protected:
     void SetUp() override {
         zat::test::widgetsApp();
+        QStandardPaths::setTestModeEnabled(true);
         ASSERT_TRUE(dir.isValid());
         const QString imagePath = dir.filePath(QStringLiteral("device.bin"));
         QFile image(imagePath);
