@@ -199,6 +199,10 @@ void SafeWrites::onExchangeEvent(ExchangeEvent e) {
             reportVerification();
             break;
         }
+        case ExchangeEvent::PollSent:
+            // A write the device never answered: the poll gives the buttons back.
+            if (activity_ == Activity::Writing) setActivity(Activity::None);
+            break;
         case ExchangeEvent::ReadBadChecksum:
         case ExchangeEvent::WriteRefused:
         case ExchangeEvent::TickError:
