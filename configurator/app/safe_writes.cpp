@@ -138,10 +138,6 @@ void SafeWrites::backup(const QByteArray& image, files::BackupReason reason) {
 
 // ---- Following the exchange ---------------------------------------------------------------
 
-void SafeWrites::keepDeviceImage(const QByteArray& image) {
-    deviceImage_ = image;
-}
-
 void SafeWrites::onExchangeEvent(ExchangeEvent e) {
     switch (e) {
         case ExchangeEvent::ReadRequestSent:
@@ -151,7 +147,7 @@ void SafeWrites::onExchangeEvent(ExchangeEvent e) {
             break;
         case ExchangeEvent::ReadOk: {
             const QByteArray image = image::imageFromSpacedText(form_.Receive_EEPROM);
-            keepDeviceImage(image);
+            deviceImage_ = image;
             deviceValues_ = image::settingValues(form_);
             // The window no longer holds the file's settings.
             fileChecksumBad_ = false;
@@ -168,7 +164,7 @@ void SafeWrites::onExchangeEvent(ExchangeEvent e) {
                 setActivity(Activity::ReadingBack);
             } else {
                 // Taken on the device's word.
-                keepDeviceImage(exchange_.lastSentImage());
+                deviceImage_ = exchange_.lastSentImage();
                 deviceValues_ = writingValues_;
                 setActivity(Activity::None);
                 refreshGlance();
@@ -176,7 +172,7 @@ void SafeWrites::onExchangeEvent(ExchangeEvent e) {
             break;
         case ExchangeEvent::VerifyOk: {
             const QByteArray image = exchange_.lastVerification().readBack;
-            keepDeviceImage(image);
+            deviceImage_ = image;
             deviceValues_ = image::settingValues(form_);
             backup(image, files::BackupReason::ReadBack);
             setActivity(Activity::None);
@@ -187,7 +183,7 @@ void SafeWrites::onExchangeEvent(ExchangeEvent e) {
             const exchange::WriteVerification& v = exchange_.lastVerification();
             if (!v.readBack.isEmpty()) {
                 // What the device really holds now.
-                keepDeviceImage(v.readBack);
+                deviceImage_ = v.readBack;
                 deviceValues_ = valuesOfImage(v.readBack);
                 backup(v.readBack, files::BackupReason::ReadBack);
             } else {

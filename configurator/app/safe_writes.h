@@ -86,7 +86,6 @@ class SafeWrites {
 
   private:
     void onExchangeEvent(exchange::ExchangeEvent e);
-    void keepDeviceImage(const QByteArray& image);
     void backup(const QByteArray& image, files::BackupReason reason);
     void reportVerification();
     void setActivity(Activity a);

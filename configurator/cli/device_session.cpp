@@ -315,10 +315,6 @@ QByteArray DeviceSession::readImage() const {
     return image::imageFromSpacedText(form_->Receive_EEPROM);
 }
 
-QByteArray DeviceSession::writtenImage() const {
-    return exchange_ ? exchange_->lastVerification().written : QByteArray();
-}
-
 QByteArray DeviceSession::readBackImage() const {
     return exchange_ ? exchange_->lastVerification().readBack : QByteArray();
 }

@@ -76,8 +76,7 @@ class DeviceSession {
     // settings are then read back and must be the image sent (a difference is a failure
     // that names the settings); the time limit covers both.
     void write(bool verify = false);
-    // The image the last write sent and, after a verified write, what the device sent back.
-    QByteArray writtenImage() const;
+    // After a verified write: what the device sent back.
     QByteArray readBackImage() const;
     StatusReport status();
     // Sets the device clock to the PC's clock; returns the time the device then reports.

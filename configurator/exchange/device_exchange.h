@@ -210,7 +210,6 @@ class DeviceExchange {
     QString lastError_;
     QByteArray sentImage_;
     WriteVerification verification_;
-    bool verifyRequested_ = false;  // the read request of the check has gone out
     int framesSinceVerifyRequest_ = 0;
 };
 
