@@ -200,14 +200,18 @@ int verifyCommand(const QStringList& given, const SerialPortFactory& makePort) {
         std::map<QString, QString> fileValues, deviceValues;
         for (const auto& [n, v] : image::settingValues(file)) fileValues[n] = v;
         for (const auto& [n, v] : image::settingValues(s.form())) deviceValues[n] = v;
+        // A byte no setting carries is named "байт N": its two values in hex.
+        auto byteText = [](const QByteArray& image, const QString& name) {
+            const int offset = name.section(u' ', -1).toInt();
+            return QStringLiteral("%1")
+                .arg(quint8(image[offset]), 2, 16, QLatin1Char('0'))
+                .toUpper();
+        };
         QString text;
         for (const QString& n : names) {
             const bool setting = fileValues.count(n) > 0;
-            const int offset = setting ? -1 : n.section(u' ', -1).toInt();
-            const QString a = setting ? escapeValue(fileValues[n])
-                                      : QString::number(quint8(expected[offset]), 16);
-            const QString b =
-                setting ? escapeValue(deviceValues[n]) : QString::number(quint8(held[offset]), 16);
+            const QString a = setting ? escapeValue(fileValues[n]) : byteText(expected, n);
+            const QString b = setting ? escapeValue(deviceValues[n]) : byteText(held, n);
             text += QStringLiteral("%1: %2 -> %3\n").arg(labelledName(n), a, b);
         }
         writeOut(text);
