@@ -339,7 +339,12 @@ QString SafeWrites::stateText() const {
     QString device;
     switch (matchDevice_) {
         case Match::Unknown:
-            device = QStringLiteral("Устройство: настройки не считаны");
+            // After a failed check the device may hold an image the window cannot show.
+            device = deviceImage_.isEmpty()
+                         ? QStringLiteral("Устройство: настройки не считаны")
+                         : QStringLiteral(
+                               "Устройство: хранит настройки, которые окно не может "
+                               "показать");
             break;
         case Match::Same:
             device = QStringLiteral("Устройство: совпадает с окном");
