@@ -51,8 +51,10 @@ class WindowWithDevice : public ::testing::Test {
 
         linkPath = dir.filePath(QStringLiteral("com1"));
         sim.setProgram(QStringLiteral(ZAT_BINARY_DIR "/tools/zat_device_sim"));
-        sim.setArguments({QStringLiteral("--link"), linkPath, QStringLiteral("--image"), imagePath,
-                          QStringLiteral("--status-ms"), QStringLiteral("500")});
+        sim.setArguments(QStringList{QStringLiteral("--link"), linkPath, QStringLiteral("--image"),
+                                     imagePath, QStringLiteral("--status-ms"),
+                                     QStringLiteral("500")} +
+                         simulatorFaults);
         sim.start();
         ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
         ASSERT_TRUE(pump.waitUntil([this] { return QFileInfo::exists(linkPath); }, 5000));
@@ -67,6 +69,7 @@ class WindowWithDevice : public ::testing::Test {
 
     QTemporaryDir dir;
     QString linkPath;
+    QStringList simulatorFaults;  // more options of the simulator
     QProcess sim;
     QtEventPump pump;
 };
@@ -106,6 +109,48 @@ TEST_F(WindowWithDevice, TheFirstStatusFrameFillsTheWindowFromTheDevice) {
     // The device goes on being polled, and the exchange buttons come back.
     ASSERT_TRUE(pump.waitUntil(
         [&] { return window.widget(QStringLiteral("Command_send"))->isEnabled(); }, 10000));
+}
+
+// A device whose memory keeps one byte wrongly: the write is acknowledged, and the check
+// that reads it back fails and names the setting.
+class WindowWithFaultyDevice : public WindowWithDevice {
+  protected:
+    WindowWithFaultyDevice() {
+        simulatorFaults = {QStringLiteral("--corrupt-byte"), QStringLiteral("768")};
+    }
+};
+
+TEST_F(WindowWithFaultyDevice, TheWriteIsAcknowledgedButTheCheckFailsAndNamesTheSetting) {
+    QtSerialPort port;
+    zat::test::ScriptedDialogs dialogs;
+    ConfiguratorProgram program(port, pump, dialogs, dir.path());
+    ASSERT_TRUE(program.start(app::ConfiguratorApp::StartQuestion::AnsweredYes));
+    MainWindow& window = *program.window();
+    dialogs.clear();
+    program.app().safeWrites().setBackupFolder(dir.filePath(QStringLiteral("backups")));
+    model::Form& f = program.app().form();
+
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Cmd(0)"))),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pump.waitUntil(
+        [&] {
+            return f.Command_send.enabled() && f.Label_ok.caption() == QStringLiteral("L    OK");
+        },
+        20000));
+    f.Text_short1.setText(QStringLiteral("Kitchen"));
+    dialogs.queueAnswer(Dialogs::Answer::Yes);
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Command_send"))),
+                      Qt::LeftButton);
+    const auto& n = program.app().exchange().counters();
+    ASSERT_TRUE(pump.waitUntil([&] { return n.verifiesOk + n.verifiesFailed > 0; }, 40000));
+
+    EXPECT_EQ(n.acknowledgements, 1);
+    EXPECT_EQ(n.verifiesFailed, 1);
+    EXPECT_EQ(f.Label_ok.caption(), QStringLiteral("S    :- ("));
+    const auto shown = dialogs.messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("вход 1"))) << shown[0].text.toStdString();
+    EXPECT_EQ(f.Text_short1.text(), QStringLiteral("Kitchen"));
 }
 
 }  // namespace
