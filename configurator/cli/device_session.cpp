@@ -6,8 +6,11 @@
 #include "device_exchange.h"
 #include "exchange_messages.h"
 #include "form.h"
+#include "image_differences.h"
+#include "image_text.h"
 #include "serial_link.h"
 #include "serial_port.h"
+#include "setting_labels.h"
 #include "zat_error.h"
 
 namespace zat::cli {
@@ -75,6 +78,10 @@ void DeviceSession::runModemStep(const QString& stage, const QString& limitText,
     pump_.clearLimit();
     failIfLineLost(stage);
     if (dialogs_->messages.size() > before) throw CommandError(dialogs_->messages.back());
+}
+
+bool DeviceSession::lineLost() const {
+    return port_.lineLost();
 }
 
 void DeviceSession::failIfLineLost(const QString& during, const QString& outcome) const {
@@ -259,12 +266,27 @@ void DeviceSession::read() {
     noAnswer(QStringLiteral("send its settings"));
 }
 
-void DeviceSession::write() {
+void DeviceSession::write(bool verify) {
     // No automatic read first: it would replace the settings brought along.
     startExchange(false);
+    exchange_->setVerifyWrites(verify);
     exchange_->Command_send_Click();
     stage_ = QStringLiteral("writing");
-    const WaitResult r = awaitUnderLimit(Awaited::Write, QStringLiteral("waiting for the device"));
+    progress(QStringLiteral("waiting for the device"));
+    beginLimit();
+    const WaitResult r = awaitOutcome(*exchange_, Awaited::Write, timeoutMs_, {});
+    if (r == WaitResult::Done && verify) {
+        stage_ = QStringLiteral("reading back");
+        const WaitResult v = awaitOutcome(*exchange_, Awaited::Verify, timeoutMs_, {});
+        endLimit();
+        stage_.clear();
+        failIfLineLost(QStringLiteral("reading the settings back"),
+                       QStringLiteral("the device acknowledged the write, but it was not checked: "
+                                      "verify the device"));
+        checkVerification(v);
+        return;
+    }
+    endLimit();
     stage_.clear();
     failIfLineLost(QStringLiteral("writing the settings"),
                    exchange_->counters().writesStarted > 0
@@ -284,6 +306,48 @@ void DeviceSession::write() {
     }
     noAnswer(exchange_->counters().writesSent > 0 ? QStringLiteral("acknowledge the settings")
                                                   : QStringLiteral("take the settings"));
+}
+
+void DeviceSession::checkVerification(WaitResult r) {
+    using Outcome = exchange::WriteVerification::Outcome;
+    const exchange::WriteVerification& v = exchange_->lastVerification();
+    if (r == WaitResult::Done) return;
+    if (r == WaitResult::Error)
+        throw CommandError(QStringLiteral("the device acknowledged the settings, but those it "
+                                          "sent back could not be taken: %1")
+                               .arg(exchange_->lastError()));
+    switch (v.outcome) {
+        case Outcome::Different: {
+            // Named in the scratch window so that the settings keep what was written.
+            model::Form names;
+            const QStringList settings =
+                image::settingsAtDifferingBytes(names, v.written, v.readBack);
+            throw CommandError(
+                QStringLiteral("the device acknowledged the settings but holds others: %1 "
+                               "differ from what was written")
+                    .arg(describeSettings(settings)));
+        }
+        case Outcome::BadChecksum:
+            throw CommandError(QStringLiteral(
+                "the device acknowledged the settings, but those it sent back came with a "
+                "wrong checksum: the write could not be checked"));
+        case Outcome::NoReply:
+            throw CommandError(QStringLiteral(
+                "the device acknowledged the settings but did not send them back: the write "
+                "could not be checked"));
+        default:
+            break;
+    }
+    noAnswer(QStringLiteral("send the written settings back"));
+}
+
+QByteArray DeviceSession::readImage() const {
+    if (!exchange_ || exchange_->counters().readsOk == 0) return {};
+    return image::imageFromSpacedText(form_->Receive_EEPROM);
+}
+
+QByteArray DeviceSession::readBackImage() const {
+    return exchange_ ? exchange_->lastVerification().readBack : QByteArray();
 }
 
 StatusReport DeviceSession::status() {

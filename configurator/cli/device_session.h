@@ -71,13 +71,21 @@ class DeviceSession {
     // The exchanges. Each starts the exchange tick and waits for its outcome.
     // The settings of the device into the form.
     void read();
-    // The form's settings into the device; a refusal is a failure.
-    void write();
+    // The image of the last read (1024 bytes); empty before one.
+    QByteArray readImage() const;
+    // The form's settings into the device; a refusal is a failure. With verify, the
+    // settings are then read back and must be the image sent (a difference is a failure
+    // that names the settings); the time limit covers both.
+    void write(bool verify = false);
+    // After a verified write: what the device sent back.
+    QByteArray readBackImage() const;
     StatusReport status();
     // Sets the device clock to the PC's clock; returns the time the device then reports.
     QString setClock();
     // The device's firmware version text, once a status frame has shown it.
     QString deviceVersion() const;
+    // The port closed under the session (device, adapter or cable gone).
+    bool lineLost() const;
 
     // Lets what is still queued leave the port (a poll just sent) before the program ends
     // and the port closes; gives up quietly after kDrainLimitMs.
@@ -92,6 +100,7 @@ class DeviceSession {
     class RecordingDialogs;
 
     void startExchange(bool readOnFirstFrame);
+    void checkVerification(exchange::DeviceExchange::WaitResult r);
     void stopExchange();
     // Runs a handler of the link with a limit; a box it showed becomes the failure.
     void runModemStep(const QString& stage, const QString& limitText,
