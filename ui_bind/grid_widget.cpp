@@ -137,6 +137,11 @@ void GridWidget::fillCell(const model::Grid& grid, int row, int col) {
                          : isFixedCell(row, col) ? palette().button()
                                                  : QBrush();
     if (it->background() != brush) it->setBackground(brush);
+    if (cellNamer_ && !isFixedCell(row, col)) {
+        const QString name = cellNamer_(row, col);
+        if (it->data(Qt::AccessibleTextRole).toString() != name)
+            it->setData(Qt::AccessibleTextRole, name);
+    }
 }
 
 }  // namespace zat::ui

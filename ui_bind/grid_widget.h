@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableWidget>
+#include <functional>
 
 namespace zat::model {
 class Grid;
@@ -18,6 +19,10 @@ class GridWidget : public QTableWidget {
 
     // Shows the grid as the model holds it now.
     void draw(const model::Grid& grid);
+    // What assistive technology calls a data cell ("Хозяин 3, вход 2"); set before draw.
+    void setCellNamer(std::function<QString(int row, int col)> namer) {
+        cellNamer_ = std::move(namer);
+    }
 
     bool isFixedCell(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
     // The centre of a cell in viewport coordinates (for clicks in tests and scripts).
@@ -32,6 +37,7 @@ class GridWidget : public QTableWidget {
 
     int fixedRows_ = 0;
     int fixedCols_ = 0;
+    std::function<QString(int, int)> cellNamer_;
 };
 
 }  // namespace zat::ui

@@ -37,14 +37,19 @@ class MainWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     QWidget* buildStrip();
+    void setShortcuts();
+    // Tab goes through the page in view in reading order, then the strip beside it.
+    void orderTabs();
     void reportError(int number, const QString& description);
 
     app::ConfiguratorApp& app_;
     ElementBinder binder_;
     QTabWidget* tabs_ = nullptr;
+    QWidget* strip_ = nullptr;
     HelpWindow* help_ = nullptr;
 };
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+namespace zat::ui {
+
+// The widgets inside `containers` that Tab visits, in reading order: container by
+// container, and within each from top to bottom, left to right along each line (widgets
+// whose middles lie within half a widget's height of a line's first one share its line).
+// Positions are those laid out now, so call this once the containers are shown.
+QList<QWidget*> readingOrder(const QList<QWidget*>& containers);
+
+// Makes Tab follow readingOrder(containers).
+void setReadingTabOrder(const QList<QWidget*>& containers);
+
+}  // namespace zat::ui
