@@ -258,6 +258,8 @@ QComboBox* ElementBinder::list(model::ListChoice& e, QComboBox* w) {
 
 GridWidget* ElementBinder::grid(model::Grid& e, QWidget* parent) {
     auto* w = new GridWidget(parent);
+    // Grids that take clicks take the keyboard too; caption grids are passed over.
+    w->setFocusPolicy(e.hasClickRule() ? Qt::StrongFocus : Qt::NoFocus);
     if (namer_)
         w->setCellNamer([namer = namer_, &e](int row, int col) { return namer(e, row, col); });
     adopt(e, w);

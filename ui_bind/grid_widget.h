@@ -31,6 +31,11 @@ class GridWidget : public QTableWidget {
   signals:
     void dataCellClicked(int row, int col);
 
+  protected:
+    // From the keyboard: the arrows move the current cell, space or Enter clicks it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
   private:
     void shape(const model::Grid& grid);
     void fillCell(const model::Grid& grid, int row, int col);

@@ -26,15 +26,14 @@ QList<QWidget*> ordered(QWidget* container) {
             inner = inner || takesTab(p);
         if (!inner) all.push_back({w, QRect(w->mapTo(container, QPoint(0, 0)), w->size())});
     }
-    std::stable_sort(all.begin(), all.end(), [](const Placed& a, const Placed& b) {
-        return a.rect.center().y() < b.rect.center().y();
-    });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Placed& a, const Placed& b) { return a.rect.y() < b.rect.y(); });
     QList<QWidget*> out;
     for (size_t first = 0; first < all.size();) {
         const Placed& head = all[first];
         size_t end = first + 1;
-        while (end < all.size() &&
-               all[end].rect.center().y() - head.rect.center().y() <= head.rect.height() / 2)
+        while (end < all.size() && all[end].rect.y() - head.rect.y() <=
+                                       std::min(head.rect.height(), all[end].rect.height()) / 2)
             ++end;
         std::stable_sort(all.begin() + qsizetype(first), all.begin() + qsizetype(end),
                          [](const Placed& a, const Placed& b) { return a.rect.x() < b.rect.x(); });

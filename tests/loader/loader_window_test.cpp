@@ -178,10 +178,10 @@ TEST_F(LoaderWindowTest, EveryInputHasASpokenNameAndTabReadsTheWindowInOrder) {
         QWidget* to = visited[(k + 1) % visited.size()];
         const QRect a(from->mapTo(&window, QPoint()), from->size());
         const QRect b(to->mapTo(&window, QPoint()), to->size());
-        const int dy = b.center().y() - a.center().y();
-        const bool forward =
-            std::abs(dy) <= std::min(a.height(), b.height()) / 2 ? b.x() > a.x() : dy > 0;
-        if (!forward) ++backSteps;
+        // Back up to a line above, or leftwards along one line.
+        const bool back =
+            b.bottom() <= a.top() || (std::abs(b.top() - a.top()) <= 2 && b.x() <= a.x());
+        if (back) ++backSteps;
     }
     EXPECT_EQ(backSteps, 1);
 }

@@ -205,13 +205,36 @@ TEST_F(KeyboardAndAccess, TabVisitsEachPageInReadingOrder) {
             const std::string pair =
                 (visited[k - 1]->objectName() + QStringLiteral(" -> ") + visited[k]->objectName())
                     .toStdString();
-            const int dy = b.center().y() - a.center().y();
-            if (std::abs(dy) <= std::min(a.height(), b.height()) / 2)
-                EXPECT_GT(b.x(), a.x()) << pair;  // along a line
-            else
-                EXPECT_GT(dy, 0) << pair;  // down to the next line
+            // Never back up to a line above; along one line, to the right.
+            EXPECT_GT(b.bottom(), a.top()) << pair;
+            if (std::abs(b.top() - a.top()) <= 2) EXPECT_GT(b.x(), a.x()) << pair;
         }
     }
+}
+
+TEST_F(KeyboardAndAccess, AGridCellIsClickedWithTheArrowsAndSpace) {
+    open();
+    auto* grid = widget<GridWidget>("MSFlexGrid_z_o");
+    showPageOf(grid);
+    const model::Grid& g = form().MSFlexGrid_z_o;
+    ASSERT_EQ(grid->focusPolicy(), Qt::StrongFocus);
+    grid->setFocus();
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(grid, &in);  // the keyboard starts at the first data cell
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Right);
+    const QModelIndex at = grid->currentIndex();
+    ASSERT_TRUE(at.isValid());
+    ASSERT_FALSE(grid->isFixedCell(at.row(), at.column()));
+    const QString before = g.cell(at.row(), at.column());
+    QTest::keyClick(grid, Qt::Key_Space);
+    // The click rule ran on that cell: it is the model's current cell and its mark turned.
+    EXPECT_EQ(g.row(), at.row());
+    EXPECT_EQ(g.col(), at.column());
+    EXPECT_NE(g.cell(at.row(), at.column()), before);
+
+    // Grids that only show captions are passed over.
+    EXPECT_EQ(widget("MSFlexGrid_gprs_label")->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(KeyboardAndAccess, MainButtonsHaveShortcutsNamedInTheirToolTips) {
