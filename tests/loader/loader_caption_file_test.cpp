@@ -6,16 +6,12 @@
 
 #include "cp1251.h"
 #include "loader_fixture.h"
+#include "sim_process.h"
 
 using namespace zat;
 using namespace zat::test;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class CaptionFileTest : public LoaderFixture {
   protected:
@@ -33,9 +29,9 @@ class CaptionFileTest : public LoaderFixture {
 TEST_F(CaptionFileTest, MissingFileIsWrittenFreshByteForByte) {
     EXPECT_EQ(loader.start(), loader::CaptionFileResult::Written);
     const QByteArray golden =
-        readAll(QStringLiteral(ZAT_TEST_DATA_DIR "/loader/u_l_config_fresh.txt"));
+        readBytes(QStringLiteral(ZAT_TEST_DATA_DIR "/loader/u_l_config_fresh.txt"));
     ASSERT_FALSE(golden.isEmpty());
-    EXPECT_EQ(readAll(path(loader::kCaptionFileName)), golden);
+    EXPECT_EQ(readBytes(path(loader::kCaptionFileName)), golden);
     // The fresh file's command is not applied in this run.
     EXPECT_TRUE(form().Combo_command.items().isEmpty());
     EXPECT_EQ(form().Text_sms.text(), QStringLiteral("640215"));
