@@ -207,7 +207,9 @@ TEST_F(KeyboardAndAccess, TabVisitsEachPageInReadingOrder) {
                     .toStdString();
             // Never back up to a line above; along one line, to the right.
             EXPECT_GT(b.bottom(), a.top()) << pair;
-            if (std::abs(b.top() - a.top()) <= 2) EXPECT_GT(b.x(), a.x()) << pair;
+            if (std::abs(b.top() - a.top()) <= 2) {
+                EXPECT_GT(b.x(), a.x()) << pair;
+            }
         }
     }
 }
