@@ -1,5 +1,6 @@
 #include "element_binder.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -7,12 +8,15 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
 
+#include "accessible_names.h"
 #include "colours.h"
 #include "elements.h"
 #include "grid_widget.h"
@@ -21,11 +25,34 @@
 namespace zat::ui {
 
 namespace {
+// A button's tool tip names its shortcut: "Открыть файл (Ctrl+O)".
+QString toolTipOf(const model::Element& e, const QWidget* w) {
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b || b->shortcut().isEmpty()) return e.toolTip();
+    const QString keys = b->shortcut().toString(QKeySequence::NativeText);
+    QString tip = e.toolTip();
+    if (tip.isEmpty())
+        if (const auto* c = dynamic_cast<const model::Captioned*>(&e))
+            tip = c->caption().simplified();
+    return tip.isEmpty() ? keys : tip + QStringLiteral(" (") + keys + QLatin1Char(')');
+}
+
 // Enabled, visible and tool tip: what every element has.
 void drawState(const model::Element& e, QWidget* w) {
     if (w->isEnabled() != e.enabled()) w->setEnabled(e.enabled());
     if (w->isHidden() == e.visible()) w->setHidden(!e.visible());
-    if (w->toolTip() != e.toolTip()) w->setToolTip(e.toolTip());
+    const QString tip = toolTipOf(e, w);
+    if (w->toolTip() != tip) w->setToolTip(tip);
+}
+
+// The first words of a tool tip, up to the end of its first phrase.
+QString firstWords(const QString& tip) {
+    QString t = tip.section(QLatin1Char('\n'), 0, 0).simplified();
+    static const QRegularExpression end(QStringLiteral("[.;:(]"));
+    const qsizetype at = t.indexOf(end, 1);
+    if (at > 0) t = t.left(at).trimmed();
+    const QStringList words = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.mid(0, 6).join(QLatin1Char(' '));
 }
 
 void drawBack(const model::Captioned& e, QWidget* w, const QPalette& base) {
@@ -51,7 +78,9 @@ void observe(model::Element& e, W* w, Draw draw) {
 }
 }  // namespace
 
-ElementBinder::ElementBinder(ErrorSink onError) : onError_(std::move(onError)) {}
+ElementBinder::ElementBinder(ErrorSink onError) : onError_(std::move(onError)) {
+    installAccessibleNames();
+}
 
 void ElementBinder::guarded(const std::function<void()>& action) const {
     try {
@@ -67,11 +96,55 @@ void ElementBinder::adopt(model::Element& e, QWidget* w) {
     const QString name = e.fullName();
     Q_ASSERT_X(!widgets_.contains(name), "ElementBinder", "an element bound twice");
     w->setObjectName(name);
+    w->setProperty("zatBound", true);
     // The layout keeps the place of a hidden element, as a form does.
     QSizePolicy sp = w->sizePolicy();
     sp.setRetainSizeWhenHidden(true);
     w->setSizePolicy(sp);
     widgets_.insert(name, w);
+    elements_.insert(name, &e);
+    // Captions and tool tips change (rules, the caption file): the names follow. A label
+    // may name other fields, so a change of one renames them all, once the change is over.
+    observe(e, w, [this, &e](QWidget* x) { drawAccessible(e, x); });
+    if (e.kind() == model::Kind::Label) {
+        QPointer<QWidget> guard(w);
+        e.observers().add([this, guard] {
+            if (!guard || renamePending_) return;
+            renamePending_ = true;
+            QTimer::singleShot(0, guard.data(), [this] {
+                renamePending_ = false;
+                for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it)
+                    if (const model::Element* el = elements_.value(it.key()))
+                        drawAccessible(*el, it.value());
+            });
+        });
+    }
+}
+
+QString ElementBinder::spokenName(const model::Element& e) const {
+    QString name = namer_ ? namer_(e, -1, -1) : QString();
+    if (name.isEmpty())
+        if (const auto* c = dynamic_cast<const model::Captioned*>(&e))
+            name = c->caption().simplified();
+    if (name.isEmpty()) name = firstWords(e.toolTip());
+    return name.isEmpty() ? e.fullName() : name;
+}
+
+void ElementBinder::drawAccessible(const model::Element& e, QWidget* w) const {
+    const QString name = spokenName(e);
+    if (w->accessibleName() != name) w->setAccessibleName(name);
+    const QString tip = e.toolTip().simplified();
+    const QString description =
+        (tip.isEmpty() ? QString() : tip + QLatin1Char(' ')) + u'[' + e.fullName() + u']';
+    if (w->accessibleDescription() != description) w->setAccessibleDescription(description);
+}
+
+void ElementBinder::setShortcut(const QString& name, const QKeySequence& keys) {
+    auto* b = qobject_cast<QAbstractButton*>(widget(name));
+    Q_ASSERT_X(b, "ElementBinder::setShortcut", "no button of that name");
+    if (!b) return;
+    b->setShortcut(keys);
+    drawState(*elements_.value(name), b);
 }
 
 QLineEdit* ElementBinder::text(model::TextField& e, QWidget* parent) {
@@ -96,6 +169,9 @@ QLineEdit* ElementBinder::text(model::TextField& e, QWidget* parent) {
         const int back = int(typed.size() - shown.size());
         const int at = typed.startsWith(shown) ? pos : pos - std::max(back, 0);
         w->setCursorPosition(std::clamp(at, 0, int(shown.size())));
+        // Where the installer emptied the box and the rule put its fallback in, the
+        // fallback is selected, so what is typed next replaces it ("25", not "250").
+        if (typed.isEmpty() && !shown.isEmpty()) w->setSelection(shown.size(), -int(shown.size()));
     });
     return w;
 }
@@ -138,9 +214,12 @@ QCheckBox* ElementBinder::check(model::CheckBox& e, QWidget* parent) {
         box->setTristate(e.value() == 2);
         box->setCheckState(state);
     });
-    QObject::connect(w, &QCheckBox::clicked, w, [this, &e, w] {
-        // A click turns a set box off and any other (clear or greyed) on.
-        guarded([&] { e.setValue(e.value() == 1 ? 0 : 1); });
+    // Every change of the check state that the model did not draw (a click, the space key,
+    // an assistive tool's toggle) is the installer's: it runs the element's change once.
+    // A set box turns off, any other (clear or greyed) on.
+    QObject::connect(w, &QCheckBox::stateChanged, w, [this, &e, w](int state) {
+        const int wanted = state == Qt::Unchecked ? 0 : 1;
+        guarded([&] { e.setValue(wanted); });
         const QSignalBlocker block(w);
         w->setTristate(e.value() == 2);
         w->setCheckState(e.value() == 1 ? Qt::Checked : Qt::Unchecked);
@@ -179,6 +258,10 @@ QComboBox* ElementBinder::list(model::ListChoice& e, QComboBox* w) {
 
 GridWidget* ElementBinder::grid(model::Grid& e, QWidget* parent) {
     auto* w = new GridWidget(parent);
+    // Grids that take clicks take the keyboard too; caption grids are passed over.
+    w->setFocusPolicy(e.hasClickRule() ? Qt::StrongFocus : Qt::NoFocus);
+    if (namer_)
+        w->setCellNamer([namer = namer_, &e](int row, int col) { return namer(e, row, col); });
     adopt(e, w);
     observe(e, w, [&e](GridWidget* g) {
         drawState(e, g);

@@ -1,6 +1,7 @@
 #include "grid_widget.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
@@ -77,6 +78,31 @@ GridWidget::GridWidget(QWidget* parent) : QTableWidget(parent) {
     });
 }
 
+void GridWidget::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex at = currentIndex();
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                       event->key() == Qt::Key_Enter;
+    if (press && at.isValid() && !isFixedCell(at.row(), at.column())) {
+        emit dataCellClicked(at.row(), at.column());
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void GridWidget::focusInEvent(QFocusEvent* event) {
+    // The keyboard starts at the first data cell in view.
+    if (!currentIndex().isValid()) {
+        for (int r = fixedRows_; r < rowCount() && !currentIndex().isValid(); ++r)
+            for (int c = fixedCols_; c < columnCount(); ++c)
+                if (!isRowHidden(r) && !isColumnHidden(c)) {
+                    setCurrentCell(r, c);
+                    break;
+                }
+    }
+    QTableWidget::focusInEvent(event);
+}
+
 QPoint GridWidget::cellCentre(int row, int col) const {
     return visualRect(model()->index(row, col)).center();
 }
@@ -137,6 +163,11 @@ void GridWidget::fillCell(const model::Grid& grid, int row, int col) {
                          : isFixedCell(row, col) ? palette().button()
                                                  : QBrush();
     if (it->background() != brush) it->setBackground(brush);
+    if (cellNamer_ && !isFixedCell(row, col)) {
+        const QString name = cellNamer_(row, col);
+        if (it->data(Qt::AccessibleTextRole).toString() != name)
+            it->setData(Qt::AccessibleTextRole, name);
+    }
 }
 
 }  // namespace zat::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableWidget>
+#include <functional>
 
 namespace zat::model {
 class Grid;
@@ -18,6 +19,10 @@ class GridWidget : public QTableWidget {
 
     // Shows the grid as the model holds it now.
     void draw(const model::Grid& grid);
+    // What assistive technology calls a data cell ("Хозяин 3, вход 2"); set before draw.
+    void setCellNamer(std::function<QString(int row, int col)> namer) {
+        cellNamer_ = std::move(namer);
+    }
 
     bool isFixedCell(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
     // The centre of a cell in viewport coordinates (for clicks in tests and scripts).
@@ -26,12 +31,18 @@ class GridWidget : public QTableWidget {
   signals:
     void dataCellClicked(int row, int col);
 
+  protected:
+    // From the keyboard: the arrows move the current cell, space or Enter clicks it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
   private:
     void shape(const model::Grid& grid);
     void fillCell(const model::Grid& grid, int row, int col);
 
     int fixedRows_ = 0;
     int fixedCols_ = 0;
+    std::function<QString(int, int)> cellNamer_;
 };
 
 }  // namespace zat::ui

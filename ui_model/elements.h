@@ -174,6 +174,8 @@ class Grid : public Element {
     // The installer's click on (row, col): current cell moves there, then the rule runs.
     void click(int row, int col);
     void setClickRule(std::function<void()> rule) { clickRule_ = std::move(rule); }
+    // Whether a click does anything: grids that only show captions have no rule.
+    bool hasClickRule() const { return bool(clickRule_); }
 
     // Sizes in twips, for the window; a row of height 1 is hidden.
     int rowHeight(int row) const { return rowHeights_.at(row); }

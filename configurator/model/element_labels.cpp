@@ -120,10 +120,12 @@ std::map<QString, Entry> buildTable() {
           QStringLiteral("Хозяин"));
     fixed(QStringLiteral("MSFlexGrid_custom_out"), kOwnerCall,
           QStringLiteral("выходы, которые переключает звонок"));
+    fixed(QStringLiteral("MSFlexGrid_owners"), kOwnerCall, QStringLiteral("Хозяева"));
     label(QStringLiteral("Text_charge1"), kOwnerCall, QStringLiteral("Label20"));
     label(QStringLiteral("Combo_mic"), kOwnerCall, QStringLiteral("Label62"));
 
     // Page "ВКЛ/ВЫКЛ ОХРАНЫ".
+    fixed(QStringLiteral("MSFlexGrid_owners_"), kArming, QStringLiteral("Хозяева"));
     fixed(QStringLiteral("Combo_auto_oxrana_on"), kArming,
           QStringLiteral("Автопостановка на охрану"));
     fixed(QStringLiteral("Combo_auto_oxrana_off"), kArming, QStringLiteral("Автоснятие с охраны"));
@@ -156,6 +158,7 @@ std::map<QString, Entry> buildTable() {
     own(QStringLiteral("Text_ip"), kGprs);
     own(QStringLiteral("Text_port"), kGprs);
     label(QStringLiteral("Text_gprs_period"), kGprs, QStringLiteral("Label53"));
+    fixed(QStringLiteral("MSFlexGrid_gprs_label"), kGprs, QStringLiteral("Подписи веб-сервера"));
 
     // Page "CSD-соединение".
     fixed(QStringLiteral("phone(0)"), kCsd, QStringLiteral("Хозяин-D для передачи данных (CSD)"));
@@ -163,6 +166,7 @@ std::map<QString, Entry> buildTable() {
     label(QStringLiteral("Text_zat_phone"), kCsd, QStringLiteral("Label_zat_ph"));
     fixed(QStringLiteral("Combo_sms"), kCsd, QStringLiteral("SMS-команда"));
     fixed(QStringLiteral("Text_sms"), kCsd, QStringLiteral("текст SMS"));
+    fixed(QStringLiteral("Text_at"), kCsd, QStringLiteral("ответы модема"));
     fixed(QStringLiteral("MSFlexGrid_csd_input"), kCsd, QStringLiteral("состояние устройства"));
 
     // The strip beside the pages.
@@ -257,6 +261,14 @@ SettingPlace settingPlace(const Form& form, const QString& setting) {
             place.label += QStringLiteral(": ") + cellLabel(form, *g, it->second.row, row, col);
     }
     return place;
+}
+
+QString labelBeside(const QString& setting) {
+    const auto it = table().find(setting);
+    if (it == table().end()) return {};
+    const Entry& e = it->second;
+    const bool grid = setting.startsWith(QLatin1String("MSFlexGrid_"));
+    return e.row.isEmpty() || grid ? e.labelName : QString();
 }
 
 QString pageTitle(const Form& form, int page) {

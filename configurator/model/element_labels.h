@@ -21,6 +21,11 @@ struct SettingPlace {
 
 SettingPlace settingPlace(const Form& form, const QString& setting);
 
+// The caption label that stands beside a setting's one field or grid ("Label21" for
+// Text_charge2); "" where the caption heads a column of like fields or is drawn by the
+// window itself.
+QString labelBeside(const QString& setting);
+
 // The page's title as its tab shows it; "" outside the pages.
 QString pageTitle(const Form& form, int page);
 

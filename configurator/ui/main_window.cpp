@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -19,9 +20,11 @@
 #include "configurator_app.h"
 #include "dialogs.h"
 #include "drawing_widget.h"
+#include "element_labels.h"
 #include "help_window.h"
 #include "page_kit.h"
 #include "port_list.h"
+#include "tab_order.h"
 #include "twips.h"
 
 namespace zat::ui {
@@ -37,6 +40,14 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     : QWidget(parent), app_(app), binder_([this](int n, const QString& d) { reportError(n, d); }) {
     model::Form& f = app_.form();
     setWindowTitle(f.Caption);
+    // Assistive technology names each field by the words the installer sees beside it.
+    binder_.setNamer([&f](const model::Element& e, int row, int col) {
+        const QString setting =
+            row < 0 ? e.fullName()
+                    : QStringLiteral("%1(%2,%3)").arg(e.fullName()).arg(row).arg(col);
+        const QString label = model::settingPlace(f, setting).label;
+        return label == setting ? QString() : label;
+    });
 
     tabs_ = new QTabWidget(this);
     PageKit kit{f, binder_};
@@ -52,7 +63,17 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(6, 6, 6, 6);
     h->addWidget(tabs_, 1);
-    h->addWidget(buildStrip());
+    strip_ = buildStrip();
+    h->addWidget(strip_);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { orderTabs(); });
+
+    // A caption label beside its field is the field's buddy.
+    for (const model::Element* e : f.reg.all()) {
+        const QString beside = model::labelBeside(e->fullName());
+        if (auto* label = qobject_cast<QLabel*>(binder_.widget(beside)))
+            label->setBuddy(binder_.widget(e->fullName()));
+    }
+    setShortcuts();
 
     if (auto* image = qobject_cast<DrawingWidget*>(binder_.widget(QStringLiteral("Image1"))))
         image->setLogo(logo);
@@ -210,6 +231,25 @@ QWidget* MainWindow::buildStrip() {
         widest = std::max(widest, b->sizeHint().width());
     strip->setFixedWidth(widest);
     return strip;
+}
+
+void MainWindow::setShortcuts() {
+    const model::Form& f = app_.form();
+    binder_.setShortcut(f.Cmd[0].fullName(), QKeySequence(Qt::Key_F2));
+    binder_.setShortcut(f.Command_receiv.fullName(), QKeySequence(Qt::Key_F5));
+    binder_.setShortcut(f.Command_send.fullName(), QKeySequence(Qt::Key_F6));
+    binder_.setShortcut(f.Command_load_php.fullName(), QKeySequence::Open);
+    binder_.setShortcut(f.Command_save_gprs.fullName(), QKeySequence::Save);
+    binder_.setShortcut(f.Cmd[1].fullName(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void MainWindow::orderTabs() {
+    if (isVisible()) setReadingTabOrder({tabs_->currentWidget(), strip_});
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    orderTabs();
 }
 
 void MainWindow::reportError(int number, const QString& description) {

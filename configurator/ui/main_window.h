@@ -46,9 +46,13 @@ class MainWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     QWidget* buildStrip();
+    void setShortcuts();
+    // Tab goes through the page in view in reading order, then the strip beside it.
+    void orderTabs();
     void reportError(int number, const QString& description);
     void showProgress();
     void showState();
@@ -56,6 +60,7 @@ class MainWindow : public QWidget {
     app::ConfiguratorApp& app_;
     ElementBinder binder_;
     QTabWidget* tabs_ = nullptr;
+    QWidget* strip_ = nullptr;
     HelpWindow* help_ = nullptr;
     QCheckBox* verify_ = nullptr;
     QProgressBar* progress_ = nullptr;

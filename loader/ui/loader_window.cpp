@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "com_ports.h"
+#include "tab_order.h"
 
 namespace zat::loader {
 namespace {
@@ -66,8 +68,34 @@ QFrame* box() {
 
 }  // namespace
 
+// What assistive technology calls the fields that have no caption of their own.
+QString spokenName(const LoaderForm& f, const model::Element& e) {
+    if (&e == &f.cmbPort) return QStringLiteral("Порт");
+    if (&e == &f.Combo_com) return QStringLiteral("Управление потоком");
+    if (&e == &f.txtComSet) return QStringLiteral("настройки порта");
+    if (&e == &f.Text_zat_phone) return f.Label_zat_ph.caption().simplified();
+    if (&e == &f.Combo_command) return QStringLiteral("SMS-команда");
+    if (&e == &f.Text_sms) return QStringLiteral("текст SMS");
+    if (&e == &f.txt_buffer) return QStringLiteral("принятый текст");
+    if (&e == &f.Label_flash_error) return f.Label5.caption().simplified();
+    if (&e == &f.Label_data_cable_error) return f.Label6.caption().simplified();
+    return {};
+}
+
 LoaderWindow::LoaderWindow(Loader& loader, QWidget* parent) : QWidget(parent), loader_(loader) {
+    LoaderForm& f = loader_.form();
+    binder_.setNamer([&f](const model::Element& e, int, int) { return spokenName(f, e); });
     build();
+    static_cast<QLabel*>(widgetFor(f.Label_zat_ph.fullName()))
+        ->setBuddy(widgetFor(f.Text_zat_phone.fullName()));
+    binder_.setShortcut(f.Cmd(0).fullName(), QKeySequence(Qt::Key_F2));
+    binder_.setShortcut(f.Command_open_file_.fullName(), QKeySequence::Open);
+    binder_.setShortcut(f.Cmd(1).fullName(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void LoaderWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ui::setReadingTabOrder({this});
 }
 
 void LoaderWindow::build() {

@@ -23,6 +23,8 @@ class LoaderWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Tab follows the window's reading order once it is laid out.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void build();

@@ -34,6 +34,9 @@ QString QtDialogs::boxTitle(const QString& title) const {
 void QtDialogs::message(const QString& text, const QString& title, Icon icon) {
     QMessageBox box(qtIcon(icon), boxTitle(title), text, QMessageBox::Ok, parent_);
     box.setTextFormat(Qt::PlainText);
+    // Enter (and Escape) close the box.
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
     box.exec();
 }
 

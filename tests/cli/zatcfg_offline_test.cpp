@@ -183,7 +183,8 @@ TEST_F(ZatcfgTest, DiffWithLabelsAddsTheWindowsWordsAndKeepsTheName) {
                    QStringLiteral("Text_short1=Hall")})
                   .exitCode,
               0);
-    const ProcessOutcome r = run({QStringLiteral("diff"), QStringLiteral("--labels"), factory, other});
+    const ProcessOutcome r =
+        run({QStringLiteral("diff"), QStringLiteral("--labels"), factory, other});
     EXPECT_EQ(r.exitCode, 1);
     const QStringList l = lines(r.out);
     ASSERT_EQ(l.size(), 1);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -131,4 +133,55 @@ TEST(LoaderProgram, StartsAndWritesItsCaptionFileWhenMissing) {
     EXPECT_EQ(readAll(QDir(dir.path()).filePath(QStringLiteral("u_l_config.txt"))),
               readAll(QStringLiteral(ZAT_TEST_DATA_DIR "/loader/u_l_config_fresh.txt")));
     EXPECT_FALSE(QImage(QDir(dir.path()).filePath(QStringLiteral("shot.png"))).isNull());
+}
+
+TEST_F(LoaderWindowTest, EveryInputHasASpokenNameAndTabReadsTheWindowInOrder) {
+    loader.start();
+    QSet<QString> names;
+    for (model::Element* c : form().controls()) {
+        if (c->kind() == model::Kind::Window || c->kind() == model::Kind::Label ||
+            c->kind() == model::Kind::Picture)
+            continue;
+        QAccessibleInterface* iface =
+            QAccessible::queryAccessibleInterface(window.widgetFor(c->fullName()));
+        ASSERT_NE(iface, nullptr);
+        const QString name = iface->text(QAccessible::Name);
+        const std::string element = c->fullName().toStdString();
+        EXPECT_FALSE(name.isEmpty()) << element;
+        EXPECT_FALSE(names.contains(name)) << element << ": " << name.toStdString();
+        names.insert(name);
+        EXPECT_TRUE(iface->text(QAccessible::Description)
+                        .endsWith(QLatin1Char('[') + c->fullName() + QLatin1Char(']')))
+            << element;
+    }
+    EXPECT_EQ(widget<QLabel>("Label_zat_ph")->buddy(), widget<QLineEdit>("Text_zat_phone"));
+    EXPECT_TRUE(widget<QPushButton>("Command_open_file_")
+                    ->toolTip()
+                    .endsWith(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText) +
+                              QLatin1Char(')')));
+
+    window.show();
+    QApplication::processEvents();
+    QList<QWidget*> visited;
+    QWidget* w = &window;
+    do {
+        w = w->nextInFocusChain();
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->window() == &window)
+            visited << w;
+    } while (w != &window);
+    ASSERT_GT(visited.size(), 5);
+    // The chain is a ring: read in order, it steps back only once, from the last widget
+    // to the first.
+    int backSteps = 0;
+    for (qsizetype k = 0; k < visited.size(); ++k) {
+        QWidget* from = visited[k];
+        QWidget* to = visited[(k + 1) % visited.size()];
+        const QRect a(from->mapTo(&window, QPoint()), from->size());
+        const QRect b(to->mapTo(&window, QPoint()), to->size());
+        // Back up to a line above, or leftwards along one line.
+        const bool back =
+            b.bottom() <= a.top() || (std::abs(b.top() - a.top()) <= 2 && b.x() <= a.x());
+        if (back) ++backSteps;
+    }
+    EXPECT_EQ(backSteps, 1);
 }
