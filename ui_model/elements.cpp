@@ -5,7 +5,6 @@
 namespace zat::model {
 namespace {
 constexpr int kInvalidPropertyValue = 380;
-constexpr int kSubscriptOutOfRange = 381;
 }  // namespace
 
 Element::Element(Registry& reg, Kind kind, QString name, int index)
@@ -116,7 +115,7 @@ Grid::Grid(Registry& reg, QString name, int rows, int cols, int fixedRows, int f
 int Grid::at(int row, int col) const {
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
         throw ZatError(
-            kSubscriptOutOfRange,
+            errnum::kSubscriptOutOfRange,
             QStringLiteral("Subscript out of range: %1(%2,%3)").arg(name()).arg(row).arg(col));
     return row * cols_ + col;
 }
@@ -172,7 +171,7 @@ void Picture::setDrawing(const QString& d) {
 
 void TabControl::setTabCaption(int tab, const QString& c) {
     if (tab < 0 || tab >= captions_.size())
-        throw ZatError(kSubscriptOutOfRange,
+        throw ZatError(errnum::kSubscriptOutOfRange,
                        QStringLiteral("Subscript out of range: %1(%2)").arg(name()).arg(tab));
     QString& slot = captions_[tab];
     if (slot == c) return;
