@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +29,8 @@ namespace {
 constexpr int kLogoWidthTwips = 2290;
 constexpr int kLogoHeightTwips = 1390;
 constexpr int kStripWidthPx = 280;
+// Room left for the window manager's frame: borders and the title bar.
+constexpr QSize kFrameAllowance(16, 40);
 }  // namespace
 
 MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* parent)
@@ -46,10 +49,20 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     tabs_->addTab(buildCsdPage(kit), QString());
     binder_.tabs(f.SSTab1, tabs_);
 
-    auto* h = new QHBoxLayout(this);
+    // Pages and strip scroll together when the screen is smaller than the window wants,
+    // so nothing is squeezed over anything else.
+    auto* content = new QWidget;
+    auto* h = new QHBoxLayout(content);
     h->setContentsMargins(6, 6, 6, 6);
     h->addWidget(tabs_, 1);
     h->addWidget(buildStrip());
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroll);
 
     if (auto* image = qobject_cast<DrawingWidget*>(binder_.widget(QStringLiteral("Image1"))))
         image->setLogo(logo);
@@ -61,10 +74,12 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     app_.setHooks(std::move(hooks));
     help_->sync();
 
-    // A window that fits the screen it opens on (1366 x 768 and up).
-    const QSize wanted = sizeHint();
+    // A window that fits, title bar and borders included, the screen it opens on; on a
+    // screen smaller than 1366 x 768 the pages scroll. The frame is not known before the
+    // window is shown: kFrameAllowance covers the usual window managers.
+    const QSize wanted = content->sizeHint();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize room = screen->availableGeometry().size();
+        const QSize room = screen->availableGeometry().size() - kFrameAllowance;
         resize(std::min(wanted.width(), room.width()), std::min(wanted.height(), room.height()));
     } else {
         resize(wanted);
