@@ -70,10 +70,14 @@ Options parseOptions(const QCoreApplication& app) {
     return {p.isSet(yes), p.value(shots), p.isSet(quit)};
 }
 
-// Saves the box now asking its question as question.png in dir and answers Yes.
+// Saves the box asking the start-up question as question.png in dir and answers Yes;
+// looks again shortly while the box is not up yet.
 void pictureOfQuestion(const QString& dir) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
+    if (!box) {
+        QTimer::singleShot(200, [dir] { pictureOfQuestion(dir); });
+        return;
+    }
     QDir().mkpath(dir);
     box->grab().save(QDir(dir).filePath(QStringLiteral("question.png")));
     if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();

@@ -73,6 +73,7 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     hooks.helpShown = [this] { help_->sync(); };
     app_.setHooks(std::move(hooks));
     help_->sync();
+    f.setFocusRequest([this](const QString& setting) { showSetting(setting); });
 
     // A window that fits, title bar and borders included, the screen it opens on; on a
     // screen smaller than 1366 x 768 the pages scroll. The frame is not known before the
@@ -87,6 +88,7 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
 }
 
 MainWindow::~MainWindow() {
+    app_.form().setFocusRequest(nullptr);
     app::ConfiguratorApp::Hooks hooks = app_.hooks();
     hooks.helpShown = nullptr;
     app_.setHooks(std::move(hooks));
@@ -156,6 +158,19 @@ QWidget* MainWindow::buildStrip() {
         widest = std::max(widest, b->sizeHint().width());
     strip->setFixedWidth(widest);
     return strip;
+}
+
+void MainWindow::showSetting(const QString& setting) {
+    QWidget* w = binder_.widget(setting);
+    if (!w) return;
+    for (int page = 0; page < tabs_->count(); ++page) {
+        if (tabs_->widget(page)->isAncestorOf(w)) {
+            app_.form().SSTab1.setCurrentTab(page);
+            break;
+        }
+    }
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* field = qobject_cast<QLineEdit*>(w)) field->selectAll();
 }
 
 void MainWindow::reportError(int number, const QString& description) {

@@ -41,6 +41,8 @@ class MainWindow : public QWidget {
   private:
     QWidget* buildStrip();
     void reportError(int number, const QString& description);
+    // Shows the page of a setting and puts the cursor into it.
+    void showSetting(const QString& setting);
 
     app::ConfiguratorApp& app_;
     ElementBinder binder_;
