@@ -29,8 +29,8 @@ namespace {
 constexpr int kLogoWidthTwips = 2290;
 constexpr int kLogoHeightTwips = 1390;
 constexpr int kStripWidthPx = 280;
-// Room left for the window manager's frame: borders and the title bar.
-constexpr QSize kFrameAllowance(16, 40);
+// Room left for the window manager's frame: side borders and the title bar.
+constexpr QSize kFrameAllowance(8, 40);
 }  // namespace
 
 MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* parent)
@@ -53,7 +53,8 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     // so nothing is squeezed over anything else.
     auto* content = new QWidget;
     auto* h = new QHBoxLayout(content);
-    h->setContentsMargins(6, 6, 6, 6);
+    // Narrow margins: with its frame the window must fit a screen 1366 pixels wide.
+    h->setContentsMargins(2, 2, 2, 2);
     h->addWidget(tabs_, 1);
     h->addWidget(buildStrip());
     auto* scroll = new QScrollArea(this);
@@ -78,10 +79,19 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     // A window that fits, title bar and borders included, the screen it opens on; on a
     // screen smaller than 1366 x 768 the pages scroll. The frame is not known before the
     // window is shown: kFrameAllowance covers the usual window managers.
-    const QSize wanted = content->sizeHint();
+    // Sizes are known once the style has polished every widget and the layout has run.
+    content->ensurePolished();
+    for (QWidget* w : content->findChildren<QWidget*>()) w->ensurePolished();
+    h->activate();
+    const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize room = screen->availableGeometry().size() - kFrameAllowance;
-        resize(std::min(wanted.width(), room.width()), std::min(wanted.height(), room.height()));
+        const int width = std::min(wanted.width(), room.width());
+        // Word-wrapped captions grow taller in a narrower window.
+        const int height = content->hasHeightForWidth()
+                               ? std::max(wanted.height(), content->heightForWidth(width))
+                               : wanted.height();
+        resize(width, std::min(height, room.height()));
     } else {
         resize(wanted);
     }

@@ -19,8 +19,21 @@ using WindowSize = WindowFixture;
 TEST_F(WindowSize, OpensInsideTheScreenWithRoomForItsFrame) {
     MainWindow& window = open();
     const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
-    EXPECT_LE(window.width() + 16, room.width());
+    EXPECT_LE(window.width() + 8, room.width());
     EXPECT_LE(window.height() + 40, room.height());
+}
+
+TEST_F(WindowSize, FitsALaptopScreenWithItsFrameAndWithoutScrolling) {
+    MainWindow& window = open();
+    // CSD mode shows the clock button, the widest in the strip.
+    form().Command_set_time.setVisible(true);
+    QApplication::processEvents();
+    auto* scroll = window.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(scroll, nullptr);
+    const QSize least = scroll->widget()->minimumSizeHint();
+    // 1366 x 768 less a frame of 4 pixels a side, a title bar and a panel of 40 pixels each.
+    EXPECT_LE(least.width(), 1366 - 8);
+    EXPECT_LE(least.height(), 768 - 40 - 40);
 }
 
 TEST_F(WindowSize, SmallWindowScrollsAndKeepsEveryControlWhole) {
