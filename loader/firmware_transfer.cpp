@@ -98,7 +98,7 @@ void FirmwareTransfer::waitForDevice(const std::function<bool()>& pred) {
 }
 
 void FirmwareTransfer::transfer(const QString& path) {
-    Control& button = form_.Command_open_file_;
+    model::Button& button = form_.Command_open_file_;
     button.setEnabled(false);
     pump();
     button.setCaption(texts_.openFile[1]);

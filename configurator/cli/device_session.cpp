@@ -219,14 +219,19 @@ WaitResult awaitOutcome(DeviceExchange& exchange, Awaited what, int timeoutMs,
 
 }  // namespace
 
+WaitResult DeviceSession::awaitUnderLimit(Awaited what, const QString& waiting) {
+    progress(waiting);
+    beginLimit();
+    const WaitResult r = awaitOutcome(*exchange_, what, timeoutMs_, {});
+    endLimit();
+    return r;
+}
+
 void DeviceSession::read() {
     // The first status frame of the run starts the read, as when the window meets a device.
     startExchange(true);
     stage_ = QStringLiteral("reading");
-    progress(QStringLiteral("waiting for the device"));
-    beginLimit();
-    const WaitResult r = awaitOutcome(*exchange_, Awaited::Read, timeoutMs_, {});
-    endLimit();
+    const WaitResult r = awaitUnderLimit(Awaited::Read, QStringLiteral("waiting for the device"));
     stage_.clear();
     switch (r) {
         case WaitResult::Done:
@@ -249,10 +254,7 @@ void DeviceSession::write() {
     startExchange(false);
     exchange_->Command_send_Click();
     stage_ = QStringLiteral("writing");
-    progress(QStringLiteral("waiting for the device"));
-    beginLimit();
-    const WaitResult r = awaitOutcome(*exchange_, Awaited::Write, timeoutMs_, {});
-    endLimit();
+    const WaitResult r = awaitUnderLimit(Awaited::Write, QStringLiteral("waiting for the device"));
     stage_.clear();
     switch (r) {
         case WaitResult::Done:
@@ -272,10 +274,8 @@ void DeviceSession::write() {
 
 StatusReport DeviceSession::status() {
     startExchange(false);
-    progress(QStringLiteral("waiting for a status frame"));
-    beginLimit();
-    const WaitResult r = awaitOutcome(*exchange_, Awaited::Status, timeoutMs_, {});
-    endLimit();
+    const WaitResult r =
+        awaitUnderLimit(Awaited::Status, QStringLiteral("waiting for a status frame"));
     if (r != WaitResult::Done) noAnswer(QStringLiteral("send a whole status frame"));
     return {exchange_->lastVersion(), exchange_->lastStatus()};
 }

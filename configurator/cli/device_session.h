@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "device_exchange.h"
 #include "device_status.h"
 #include "dialogs.h"
 #include "limited_event_pump.h"
@@ -96,6 +97,10 @@ class DeviceSession {
                       const std::function<void()>& handler);
     void beginLimit();
     void endLimit() { pump_.clearLimit(); }
+    // Shows `waiting` as progress and waits for the exchange's outcome under the session's
+    // limit (a limit that runs out is a time-out).
+    exchange::DeviceExchange::WaitResult awaitUnderLimit(exchange::DeviceExchange::Awaited what,
+                                                         const QString& waiting);
     [[noreturn]] void noAnswer(const QString& what) const;
     void progress(const QString& text);
     void followLabel();

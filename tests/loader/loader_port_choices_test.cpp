@@ -31,8 +31,8 @@ TEST_F(LoaderPortChoices, ChoicesComeBackAndTheModemBoxSetsItsSettings) {
     loader::applyPortChoices(loader, c, map);
     EXPECT_TRUE(form().Check_csd_mode.checked());
     EXPECT_EQ(form().txtComSet.text(), loader::text::kCsdSettings);
-    EXPECT_EQ(form().Combo_com.index(), 3);
-    EXPECT_EQ(form().cmbPort.index(), 2);
+    EXPECT_EQ(form().Combo_com.listIndex(), 3);
+    EXPECT_EQ(form().cmbPort.listIndex(), 2);
     EXPECT_EQ(form().Text_zat_phone.text(), QStringLiteral("+380671234567"));
 
     RememberedChoices back;
@@ -44,9 +44,9 @@ TEST_F(LoaderPortChoices, ChoicesComeBackAndTheModemBoxSetsItsSettings) {
 
     // The adapter is gone next time: the default COM1:.
     ASSERT_TRUE(QFile::remove(dev.filePath("ttyS1")));
-    form().cmbPort.setIndex(1);
+    form().cmbPort.setListIndex(1);
     loader::applyPortChoices(loader, back, map);
-    EXPECT_EQ(form().cmbPort.index(), 0);
+    EXPECT_EQ(form().cmbPort.listIndex(), 0);
 }
 
 }  // namespace
