@@ -56,6 +56,7 @@ struct Options {
     QByteArray modemNumber;
     int chunkBytes = 0;
     int chunkMs = 1;
+    int answerDelayMs = 0;
     int exitAfterMs = -1;
 };
 
@@ -126,11 +127,16 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
         QStringLiteral("Send BYTES at a time every MS milliseconds, as a "
                        "slow line does."),
         QStringLiteral("BYTES:MS"));
+    const QCommandLineOption answerDelay(
+        QStringLiteral("answer-delay-ms"),
+        QStringLiteral("Wait N milliseconds before each answer (device or loader), as a slow "
+                       "device does."),
+        QStringLiteral("N"));
     const QCommandLineOption exitAfter(QStringLiteral("exit-after-ms"),
                                        QStringLiteral("Stop by itself after N milliseconds."),
                                        QStringLiteral("N"));
     p.addOptions({image, status, modem, modemNumber, loader, announce, loaderOut, log, link, refuse,
-                  doubled, bad, truncated, silent, version, chunk, exitAfter});
+                  doubled, bad, truncated, silent, version, chunk, answerDelay, exitAfter});
     p.process(app);
 
     if (!p.positionalArguments().isEmpty()) {
@@ -173,6 +179,10 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
             err(QStringLiteral("--chunk takes BYTES:MS, both at least 1"));
             return false;
         }
+    }
+    if (p.isSet(answerDelay) && !parseInt(p.value(answerDelay), 0, &o->answerDelayMs)) {
+        err(QStringLiteral("--answer-delay-ms needs a number of milliseconds"));
+        return false;
     }
     if (p.isSet(exitAfter) && !parseInt(p.value(exitAfter), 0, &o->exitAfterMs)) {
         err(QStringLiteral("--exit-after-ms needs a number of milliseconds"));
@@ -254,6 +264,7 @@ int main(int argc, char** argv) {
             o.loader == QLatin1String("UN") ? SimLoader::Variant::UN : SimLoader::Variant::UH);
         loader->setSilent(o.silent);
         loader->setAnnounceIntervalMs(o.announceMs);
+        if (o.answerDelayMs > 0) loader->setAnswerDelayMs(o.answerDelayMs);
         if (!o.loaderOut.isEmpty()) {
             const QString out = o.loaderOut;
             loader->setOnFirmware([out](const QByteArray& firmware) {
@@ -300,6 +311,7 @@ int main(int argc, char** argv) {
         }
         device->setSilent(o.silent);
         if (o.chunkBytes > 0) device->setPacing(o.chunkBytes, o.chunkMs);
+        if (o.answerDelayMs > 0) device->setAnswerDelayMs(o.answerDelayMs);
         logTo(device->log(), QStringLiteral("device"));
         far = device.get();
     }

@@ -8,10 +8,12 @@
 #include "gprs_file.h"
 #include "gprs_file_format.h"
 #include "image_encoder.h"
+#include "modem_text_policy.h"
 #include "port_choice.h"
 #include "qt_event_pump.h"
 #include "serial_port.h"
 #include "terminal_progress.h"
+#include "terminal_text.h"
 #include "zat_error.h"
 
 // The commands that talk to a device (or to the modem on the port): the window's exchange
@@ -71,7 +73,7 @@ void withDevice(const DeviceOptions& o, const SerialPortFactory& makePort, Body&
     const QString version = session.deviceVersion();
     if (!version.isEmpty() && !version.startsWith(exchange::msg::kFirmwareVersion))
         warn(QStringLiteral("the device's firmware is %1; this configurator is made for %2")
-                 .arg(version, exchange::msg::kFirmwareVersion));
+                 .arg(terminalSafe(version), exchange::msg::kFirmwareVersion));
 }
 
 // ---- Commands -----------------------------------------------------------------------------
@@ -134,8 +136,9 @@ int clockCommand(const QStringList& given, const SerialPortFactory& makePort) {
     QStringList args = given;
     const DeviceOptions o = takeDeviceOptions(args);
     refuseExtra(args, 0);
-    withDevice(o, makePort,
-               [&](DeviceSession& s) { writeOut(QStringLiteral("clock=%1\n").arg(s.setClock())); });
+    withDevice(o, makePort, [&](DeviceSession& s) {
+        writeOut(QStringLiteral("clock=%1\n").arg(terminalSafe(s.setClock())));
+    });
     return kExitOk;
 }
 
@@ -155,12 +158,16 @@ int smsCommand(const QStringList& given, const SerialPortFactory& makePort) {
     refuseExtra(args, 1);
     o.link.csd = true;
     const QString text = args[0];
+    // Refused before the port is opened: nothing reaches the modem.
+    for (const auto refusal : {modem_policy::checkNumber(number), modem_policy::checkSmsText(text)})
+        if (refusal != modem_policy::Refusal::None)
+            throw UsageError(modem_policy::refusalTextForShell(refusal));
     withDevice(o, makePort, [&](DeviceSession& s) {
         const QStringList failures = s.sendSms(number, text);
         if (!failures.isEmpty())
             throw CommandError(
                 QStringLiteral("the modem reported: %1").arg(failures.join(QStringLiteral("; "))));
-        writeOut(QStringLiteral("sent to %1\n").arg(number));
+        writeOut(QStringLiteral("sent to %1\n").arg(terminalSafe(number)));
     });
     return kExitOk;
 }
@@ -186,7 +193,7 @@ const char* const kDeviceOptionsHelp =
 QString statusText(const model::Form& form, const QString& version) {
     const model::Grid& grid = form.MSFlexGrid_csd_input;
     auto state = [&grid](int row) { return grid.cell(row, exchange::kStateCol); };
-    QString text = QStringLiteral("version=%1\n").arg(version);
+    QString text = QStringLiteral("version=%1\n").arg(terminalSafe(version));
     for (int i = 0; i < 8; ++i)
         text += QStringLiteral("input%1=%2\n")
                     .arg(i + 1)

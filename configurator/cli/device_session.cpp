@@ -34,7 +34,8 @@ class DeviceSession::RecordingDialogs : public Dialogs {
 
 DeviceSession::DeviceSession(SerialPort& port, EventPump& pump, int timeoutMs)
     : port_(port),
-      pump_(pump),
+      watch_(pump, port),
+      pump_(watch_),
       timeoutMs_(timeoutMs),
       dialogs_(std::make_unique<RecordingDialogs>()),
       form_(std::make_unique<model::Form>()) {
@@ -72,9 +73,20 @@ void DeviceSession::runModemStep(const QString& stage, const QString& limitText,
     pump_.setLimit(kModemStepLimitMs, limitText);
     handler();
     pump_.clearLimit();
+    failIfLineLost(stage);
     // The window's own (Russian) text follows the English stage it stopped.
     if (dialogs_->messages.size() > before)
         throw CommandError(stage + QStringLiteral(": ") + dialogs_->messages.back());
+}
+
+void DeviceSession::failIfLineLost(const QString& during, const QString& outcome) const {
+    if (!port_.lineLost()) return;
+    QString text = QStringLiteral(
+                       "lost the line on %1 while %2 (the port closed under us: "
+                       "device, adapter or cable gone)")
+                       .arg(settings_.portName, during);
+    if (!outcome.isEmpty()) text += QStringLiteral("; ") + outcome;
+    throw CommandError(text);
 }
 
 void DeviceSession::open(const LinkSettings& settings) {
@@ -212,6 +224,8 @@ WaitResult awaitOutcome(DeviceExchange& exchange, Awaited what, int timeoutMs,
             return WaitResult::TimedOut;
         return r;
     } catch (const ZatError& e) {
+        // A lost line is told by the session, which knows the port's name.
+        if (e.number() == errnum::kLineLost) return WaitResult::Error;
         if (e.number() != LimitedEventPump::kWaitLimit) throw;
         return WaitResult::TimedOut;
     }
@@ -233,6 +247,7 @@ void DeviceSession::read() {
     stage_ = QStringLiteral("reading");
     const WaitResult r = awaitUnderLimit(Awaited::Read, QStringLiteral("waiting for the device"));
     stage_.clear();
+    failIfLineLost(QStringLiteral("reading the settings"), QStringLiteral("nothing was read"));
     switch (r) {
         case WaitResult::Done:
             return;
@@ -256,6 +271,10 @@ void DeviceSession::write() {
     stage_ = QStringLiteral("writing");
     const WaitResult r = awaitUnderLimit(Awaited::Write, QStringLiteral("waiting for the device"));
     stage_.clear();
+    failIfLineLost(QStringLiteral("writing the settings"),
+                   exchange_->counters().writesStarted > 0
+                       ? QStringLiteral("the write did not finish: write again")
+                       : QStringLiteral("nothing was sent"));
     switch (r) {
         case WaitResult::Done:
             return;
@@ -276,6 +295,7 @@ StatusReport DeviceSession::status() {
     startExchange(false);
     const WaitResult r =
         awaitUnderLimit(Awaited::Status, QStringLiteral("waiting for a status frame"));
+    failIfLineLost(QStringLiteral("waiting for a status frame"));
     if (r != WaitResult::Done) noAnswer(QStringLiteral("send a whole status frame"));
     return {exchange_->lastVersion(), exchange_->lastStatus()};
 }
@@ -292,9 +312,10 @@ QString DeviceSession::setClock() {
         pump_.waitUntil([this] { return exchange_->counters().clockRequests > 0; });
         r = awaitOutcome(*exchange_, Awaited::Clock, timeoutMs_, exchange_->counters());
     } catch (const ZatError& e) {
-        if (e.number() != LimitedEventPump::kWaitLimit) throw;
+        if (e.number() != LimitedEventPump::kWaitLimit && e.number() != errnum::kLineLost) throw;
     }
     endLimit();
+    failIfLineLost(QStringLiteral("setting the clock"));
     if (r != WaitResult::Done)
         noAnswer(exchange_->counters().clockRequests > 0
                      ? QStringLiteral("answer the clock request")

@@ -10,6 +10,7 @@
 #include "device_status.h"
 #include "dialogs.h"
 #include "limited_event_pump.h"
+#include "line_watching_pump.h"
 
 namespace zat {
 class SerialPort;
@@ -102,11 +103,15 @@ class DeviceSession {
     exchange::DeviceExchange::WaitResult awaitUnderLimit(exchange::DeviceExchange::Awaited what,
                                                          const QString& waiting);
     [[noreturn]] void noAnswer(const QString& what) const;
+    // Throws the failure of a lost line when the port has lost it.
+    void failIfLineLost(const QString& during, const QString& outcome = {}) const;
     void progress(const QString& text);
     void followLabel();
     void followModemLabel();
 
     SerialPort& port_;
+    // A lost line ends every wait at once; the time limit bounds the rest.
+    LineWatchingPump watch_;
     LimitedEventPump pump_;
     int timeoutMs_;
     std::unique_ptr<RecordingDialogs> dialogs_;

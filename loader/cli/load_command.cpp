@@ -13,6 +13,7 @@
 #include "qt_event_pump.h"
 #include "serial_port.h"
 #include "terminal_progress.h"
+#include "terminal_text.h"
 #include "zat_error.h"
 
 namespace zat::loader::cli {
@@ -54,6 +55,43 @@ struct Failure {
     QString message;
 };
 
+// A file that cannot be sent whole for a device of the variant, in the shell's words.
+void refuseIncompleteFile(const QString& path, bool variantUN) {
+    FirmwareFile::Layout layout;
+    try {
+        layout = FirmwareFile::inspect(path);
+    } catch (const ZatError&) {
+        throw Failure{QStringLiteral("cannot read the firmware file %1").arg(path)};
+    }
+    using Fault = FirmwareTransfer::FileFault;
+    const FirmwareTransfer::FileCheck check = FirmwareTransfer::checkFile(layout, variantUN);
+    QString why;
+    switch (check.fault) {
+        case Fault::None:
+            return;
+        case Fault::Empty:
+            why = QStringLiteral("the file is empty");
+            break;
+        case Fault::NoHeader:
+            why = QStringLiteral("the file is shorter than its header (%1 bytes)").arg(layout.size);
+            break;
+        case Fault::CutBlock:
+            why = QStringLiteral("its last block is cut short (%1 of %2 bytes)")
+                      .arg(layout.trailingBytes)
+                      .arg(FirmwareFile::kBlockBytes);
+            break;
+        case Fault::TooFewBlocks:
+            why = QStringLiteral(
+                      "its header announces %1 units, which take %2 blocks, but it "
+                      "holds %3")
+                      .arg(layout.announcedUnits)
+                      .arg(check.blocksNeeded)
+                      .arg(layout.wholeBlocks);
+            break;
+    }
+    throw Failure{QStringLiteral("%1 cannot be sent whole: %2; nothing was sent").arg(path, why)};
+}
+
 struct Options {
     com_ports::PortChoice port;
     QString dialNumber;
@@ -87,6 +125,10 @@ Options parseOptions(QStringList args) {
     const QFileInfo info(o.file);
     if (!info.isFile() || !info.isReadable())
         throw Failure{QStringLiteral("cannot read the firmware file %1").arg(o.file)};
+    // Refused before the port is opened. The device's variant is not known yet: a "UN"
+    // device needs 8 units fewer, so that smaller need is checked here, and the exact one
+    // once the device has announced itself.
+    refuseIncompleteFile(o.file, true);
     try {
         o.port = com_ports::choosePort(given.port);
     } catch (const ZatError& e) {
@@ -116,6 +158,7 @@ class LoadRun {
     void step(const QString& stage, const QString& limitText, const std::function<void()>& click);
     void hangUp();
     void drainOutput();
+    void failIfLineLost(const QString& during, const QString& outcome = {}) const;
     void followProgress();
     void printCounters(const FirmwareTransfer::Report& r);
 
@@ -180,9 +223,20 @@ void LoadRun::step(const QString& stage, const QString& limitText,
     pump_.setLimit(kStepLimitMs, limitText);
     click();
     pump_.clearLimit();
+    failIfLineLost(stage);
     // The window's own (Russian) text follows the English stage it stopped.
     if (dialogs_.messages.size() > before)
         throw Failure{stage + QStringLiteral(": ") + dialogs_.messages.back()};
+}
+
+void LoadRun::failIfLineLost(const QString& during, const QString& outcome) const {
+    if (!port_.lineLost()) return;
+    QString text = QStringLiteral(
+                       "lost the line on %1 while %2 (the port closed under us: "
+                       "device, adapter or cable gone)")
+                       .arg(o_.port.name, during);
+    if (!outcome.isEmpty()) text += QStringLiteral("; ") + outcome;
+    throw Failure{text};
 }
 
 void LoadRun::hangUp() {
@@ -249,6 +303,11 @@ int LoadRun::run() {
         report = loader_.transfer().run(o_.file);
         transferring_ = false;
         pump_.clearLimit();
+        failIfLineLost(QStringLiteral("sending the firmware"),
+                       QStringLiteral("%1 of %2 units were sent; put the device in its loading "
+                                      "mode again if it left it, and send the file again")
+                           .arg(report.unitsSent)
+                           .arg(report.unitCount));
         drainOutput();
     } catch (...) {
         transferring_ = false;
@@ -271,7 +330,20 @@ int LoadRun::run() {
     }
     terminal_.stage(QStringLiteral("done"));
     printCounters(report);
-    if (report.end == FirmwareTransfer::End::Done) return kExitOk;
+    if (report.end == FirmwareTransfer::End::Done) {
+        // Said in words as well, where a person reads it; stdout stays NAME=VALUE.
+        writeText(stderr, QStringLiteral("zatload: the firmware was taken whole: %1 of %2 "
+                                         "units in %3 block writes (%4 flash errors, %5 link "
+                                         "errors)\n")
+                              .arg(report.unitsSent)
+                              .arg(report.unitCount)
+                              .arg(report.blocksWritten)
+                              .arg(report.flashErrors)
+                              .arg(report.linkErrors));
+        return kExitOk;
+    }
+    if (report.errorNumber == FirmwareTransfer::kIncompleteFile)
+        refuseIncompleteFile(o_.file, report.variantUN);
     const QString why =
         report.error.isEmpty() ? QStringLiteral("the transfer was cancelled") : report.error;
     if (!announced_)
@@ -306,13 +378,14 @@ int runCommandLine(const QStringList& args, const SerialPortFactory& makePort) {
     } catch (const Failure& f) {
         QString line = f.message;
         line.replace(u'\n', QStringLiteral("; "));
-        writeText(stderr, QStringLiteral("zatload: %1\n").arg(line));
+        writeText(stderr, QStringLiteral("zatload: %1\n").arg(terminalSafe(line)));
     } catch (const com_ports::OptionError& e) {
-        writeText(stderr, QStringLiteral("zatload: %1\n").arg(e.message()));
+        writeText(stderr, QStringLiteral("zatload: %1\n").arg(terminalSafe(e.message())));
     } catch (const ZatError& e) {
         // As the window's box titled "Error#<number>" would say it.
-        writeText(stderr,
-                  QStringLiteral("zatload: Error#%1: %2\n").arg(e.number()).arg(e.description()));
+        writeText(stderr, QStringLiteral("zatload: Error#%1: %2\n")
+                              .arg(e.number())
+                              .arg(terminalSafe(e.description())));
     }
     return kExitFailure;
 }

@@ -38,6 +38,11 @@ Simulator::Simulator(const QStringList& args) {
         tty_ = QString::fromLocal8Bit(process_.readLine().trimmed());
 }
 
+void Simulator::kill() {
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
 Simulator::~Simulator() {
     process_.terminate();
     if (!process_.waitForFinished(5000)) process_.kill();

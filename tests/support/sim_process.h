@@ -36,6 +36,9 @@ class Simulator {
     Simulator& operator=(const Simulator&) = delete;
 
     const QString& tty() const { return tty_; }
+    // Kills the simulator at once (SIGKILL), as a device that vanishes: its end of the
+    // terminal closes under the program.
+    void kill();
 
   private:
     QProcess process_;
