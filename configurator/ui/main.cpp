@@ -187,7 +187,9 @@ int main(int argc, char** argv) {
                 pictureOfPortToolTip(*window, options.screenshotDir);
         });
     }
-    if (options.quitWhenShown) QTimer::singleShot(0, &qapp, &QCoreApplication::quit);
+    // exit(), not quit(): quit() closes the window first, and closing asks the exit's
+    // questions.
+    if (options.quitWhenShown) QTimer::singleShot(0, &qapp, [] { QCoreApplication::exit(0); });
     const int status = qapp.exec();
     if (saveChoices) saveChoices();
     return status;
