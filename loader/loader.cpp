@@ -50,10 +50,15 @@ CaptionFileResult Loader::start() {
     form_.Combo_com.setToolTip(text::kFlowToolTip);
 
     // Whether the picture can be shown is the window's business; a missing file is none.
-    const QString picture = QDir(workDir_).filePath(text::kPictureFile);
+    const QString picture =
+        picturePath_.isEmpty() ? QDir(workDir_).filePath(text::kPictureFile) : picturePath_;
     form_.Image1.setDrawing(QFile::exists(picture) ? picture : QString());
 
-    return loadOrCreateCaptionFile(QDir(workDir_).filePath(kCaptionFileName), form_, texts_);
+    // The installer who wants other captions needs to know which file to edit.
+    const QString captions = QDir(workDir_).filePath(kCaptionFileName);
+    form_.Image1.setToolTip(QStringLiteral("Подписи окна: %1\n(строка файла: ключ, TAB, текст)")
+                                .arg(QDir::toNativeSeparators(captions)));
+    return loadOrCreateCaptionFile(captions, form_, texts_);
 }
 
 void Loader::clickCsdMode() {

@@ -26,6 +26,9 @@ class Loader {
     Loader(const Loader&) = delete;
     Loader& operator=(const Loader&) = delete;
 
+    // The picture start() shows when it is not "logo.jpg" of the working directory.
+    void setPicturePath(QString path) { picturePath_ = std::move(path); }
+
     LoaderForm& form() { return form_; }
     const LoaderTexts& texts() const { return texts_; }
     const QByteArray& buffer() const { return rx_.bytes(); }
@@ -54,6 +57,7 @@ class Loader {
     void trapped(F&& handler);
 
     QString workDir_;
+    QString picturePath_;
     Dialogs& dialogs_;
     LoaderForm form_;
     LoaderTexts texts_;

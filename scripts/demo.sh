@@ -52,6 +52,9 @@ echo "demo: the simulated device is on $(readlink "$link"), shown as COM1: (ZAT_
 
 work="$build/demo"
 mkdir -p "$work"
+# The window takes its caption file from its working folder when it is there; start with
+# the built-in captions so the demo keeps its own and leaves the per-user folder alone.
+[ -e "$work/e_c_2i0.txt" ] || cp tests/data/files/e_c_2i0_built_in.txt "$work/e_c_2i0.txt"
 status=0
 (cd "$work" && ZAT_COM1="$link" exec "$build"/configurator/ui/zat_configurator) &
 window_pid=$!

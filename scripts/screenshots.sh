@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the configurator and saves a picture of each of its seven pages into docs/
-# (docs/configurator_page0.png ... page6.png), running the window on a virtual screen of
-# 1366 x 768. Uses xvfb-run; the start-up question is answered with --yes.
+# (docs/configurator_page0.png ... page6.png), of the start-up question with Qt's Russian
+# buttons (docs/configurator_question.png) and of the port list with an item's tool tip
+# (docs/configurator_port_tooltip.png), running the window on a virtual screen of
+# 1366 x 768. Uses xvfb-run; the program answers its start-up question itself. It runs with
+# a home folder of its own, so nothing is remembered from or for the real one.
 #   BUILD_DIR=build scripts/screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,11 +16,15 @@ trap 'rm -rf "$out"' EXIT
 # A working directory of its own, with the built-in caption file, so the start-up has
 # nothing to report.
 cp tests/data/files/e_c_2i0_built_in.txt "$out/e_c_2i0.txt"
-(cd "$out" && xvfb-run -a -s "-screen 0 1366x768x24" \
-    "$OLDPWD/$BUILD_DIR/configurator/ui/zat_configurator" --yes --screenshot-dir "$out/pages" \
+mkdir -p "$out/home"
+(cd "$out" && HOME="$out/home" xvfb-run -a -s "-screen 0 1366x768x24" \
+    "$OLDPWD/$BUILD_DIR/configurator/ui/zat_configurator" --screenshot-dir "$out/pages" \
     </dev/null)
 mkdir -p docs
 for i in 0 1 2 3 4 5 6; do
     cp "$out/pages/page$i.png" "docs/configurator_page$i.png"
 done
-echo "saved docs/configurator_page0.png .. docs/configurator_page6.png"
+cp "$out/pages/question.png" docs/configurator_question.png
+cp "$out/pages/port_tooltip.png" docs/configurator_port_tooltip.png
+echo "saved docs/configurator_page0.png .. page6.png, configurator_question.png and" \
+     "configurator_port_tooltip.png"

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "device_image.h"
+#include "program_start.h"
 #include "pty_line.h"
 #include "qt_event_pump.h"
 #include "sim_device.h"
@@ -75,6 +76,7 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
         "Simulates the alarm device on a pseudo-terminal. The first line of output is the "
         "path a program opens as its serial port."));
     p.addHelpOption();
+    p.addVersionOption();
     const QCommandLineOption image(
         QStringLiteral("image"),
         QStringLiteral("Device image: 1024 raw bytes or 2048 hex digits; "
@@ -233,6 +235,7 @@ void installSignalHandlers() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zat_device_sim"));
+    QCoreApplication::setApplicationVersion(zat::programVersion());
     Options o;
     if (!parseOptions(app, &o)) return 2;
     installSignalHandlers();

@@ -87,15 +87,18 @@ bool ConfiguratorApp::startUp(StartQuestion question) {
         runSteps();
     } catch (const ZatError& e) {
         captionOutcome_ = files::startUpFailed(form_, dialogs_, e, workingDir_);
+        showCaptionFile();
         return true;
     } catch (const std::exception& e) {
         const ZatError wrapped(kInternalError, QString::fromLocal8Bit(e.what()));
         captionOutcome_ = files::startUpFailed(form_, dialogs_, wrapped, workingDir_);
+        showCaptionFile();
         return true;
     }
 
     // The caption file, last; its own failures take the same trap.
     captionOutcome_ = files::readCaptionFileAtStartUp(form_, dialogs_, workingDir_);
+    showCaptionFile();
     pump_.pumpEvents();
     startUpComplete_ = captionOutcome_ == files::CaptionFileOutcome::Applied;
     return true;
@@ -141,10 +144,18 @@ void ConfiguratorApp::runSteps() {
     loadLogo();
 }
 
+void ConfiguratorApp::showCaptionFile() {
+    // The installer who wants other captions needs to know which file to edit.
+    form_.Image1.setToolTip(
+        QStringLiteral("Подписи окна: %1\n(строка файла: имя элемента, TAB, новая подпись)")
+            .arg(QDir::toNativeSeparators(files::captionFilePath(workingDir_))));
+}
+
 void ConfiguratorApp::loadLogo() {
     // A missing or unreadable picture only leaves the logo's place empty: it must not cost
     // the installer the caption file, which is read after this step.
-    const QString path = QDir(workingDir_).filePath(QStringLiteral("logo.jpg"));
+    const QString path =
+        logoPath_.isEmpty() ? QDir(workingDir_).filePath(QStringLiteral("logo.jpg")) : logoPath_;
     logoLoaded_ = hooks_.loadLogo && hooks_.loadLogo(path);
     form_.Image1.setDrawing(logoLoaded_ ? QStringLiteral("logo") : QString());
 }

@@ -38,7 +38,8 @@ class ConfiguratorApp {
     // How the start-up question is answered.
     enum class StartQuestion { Ask, AnsweredYes };
 
-    // workingDir: where "logo.jpg" and the caption file are looked for. The exchange tick
+    // workingDir: where the caption file (and, unless setLogoPath says otherwise,
+    // "logo.jpg") is looked for. The exchange tick
     // runs from here on; with the port closed it finds nothing to do.
     ConfiguratorApp(SerialPort& port, EventPump& pump, Dialogs& dialogs, QString workingDir,
                     Hooks hooks = {}, exchange::ExchangeOptions exchangeOptions = {});
@@ -54,6 +55,8 @@ class ConfiguratorApp {
     Dialogs& dialogs() { return dialogs_; }
     EventPump& pump() { return pump_; }
     const QString& workingDir() const { return workingDir_; }
+    // The picture step 26 loads when it is not "logo.jpg" of the working directory.
+    void setLogoPath(QString path) { logoPath_ = std::move(path); }
 
     // The load handler of the window, before it is first shown. False when the installer
     // did not confirm the firmware question: the program then ends without a window.
@@ -79,12 +82,14 @@ class ConfiguratorApp {
     void wireLink();
     void runSteps();
     void loadLogo();
+    void showCaptionFile();
 
     SerialPort& port_;
     // Every wait of the window ends at once when the line is lost.
     LineWatchingPump pump_;
     Dialogs& dialogs_;
     QString workingDir_;
+    QString logoPath_;
     Hooks hooks_;
     model::Form form_;
     std::unique_ptr<link::SerialLink> link_;

@@ -2,6 +2,7 @@
 
 #include "cli_command.h"
 #include "port_choice.h"
+#include "program_start.h"
 #include "terminal_text.h"
 #include "zat_error.h"
 
@@ -24,7 +25,8 @@ QString usage(const std::vector<Command>& commands) {
             text += QStringLiteral("      %1\n").arg(line);
     }
     text += QStringLiteral(
-        "\nExit status: 0 success; 1 diff found differences; 2 failure (one line on stderr).\n");
+        "\nzatcfg --version prints the version.\n"
+        "Exit status: 0 success; 1 diff found differences; 2 failure (one line on stderr).\n");
     return text;
 }
 
@@ -83,6 +85,10 @@ int runCommandLine(const QStringList& args, const std::vector<Command>& commands
         writeOut(usage(commands));
         return kExitOk;
     }
+    if (args[0] == QStringLiteral("--version") || args[0] == QStringLiteral("-v")) {
+        writeOut(QStringLiteral("zatcfg %1\n").arg(programVersion()));
+        return kExitOk;
+    }
     for (const Command& c : commands) {
         if (c.name != args[0]) continue;
         try {
@@ -94,7 +100,8 @@ int runCommandLine(const QStringList& args, const std::vector<Command>& commands
         } catch (const CommandError& e) {
             writeError(e.message());
         } catch (const ZatError& e) {
-            writeError(e.description());
+            // As the window's box titled "Error#<number>" would say it.
+            writeError(QStringLiteral("Error#%1: %2").arg(e.number()).arg(e.description()));
         }
         return kExitFailure;
     }

@@ -77,7 +77,9 @@ void DeviceSession::runModemStep(const QString& stage, const QString& limitText,
     handler();
     pump_.clearLimit();
     failIfLineLost(stage);
-    if (dialogs_->messages.size() > before) throw CommandError(dialogs_->messages.back());
+    // The window's own (Russian) text follows the English stage it stopped.
+    if (dialogs_->messages.size() > before)
+        throw CommandError(stage + QStringLiteral(": ") + dialogs_->messages.back());
 }
 
 bool DeviceSession::lineLost() const {
@@ -107,6 +109,7 @@ void DeviceSession::open(const LinkSettings& settings) {
 
     const QString stage = settings.csd ? QStringLiteral("opening %1 and initialising the modem")
                                        : QStringLiteral("opening %1");
+    const std::size_t before = dialogs_->messages.size();
     try {
         runModemStep(stage.arg(settings.portName),
                      QStringLiteral("the modem on %1 did not take the initialisation commands "
@@ -116,8 +119,10 @@ void DeviceSession::open(const LinkSettings& settings) {
                      [this] { link_->Cmd_Click(0); });
     } catch (const CommandError& e) {
         if (port_.isOpen()) throw;
+        const bool boxed = dialogs_->messages.size() > before;
         throw CommandError(
-            QStringLiteral("cannot open %1: %2").arg(settings.portName, e.message()));
+            QStringLiteral("cannot open %1: %2")
+                .arg(settings.portName, boxed ? dialogs_->messages.back() : e.message()));
     }
     if (!port_.isOpen())
         throw CommandError(QStringLiteral("cannot open %1").arg(settings.portName));

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cp1251.h"
+#include "element_labels.h"
 #include "factory_values.h"
 #include "image_layout.h"
 #include "image_text.h"
@@ -40,14 +41,25 @@ std::optional<int> parseNumber(const QString& text, int lo, int hi) {
     return value;
 }
 
-int numberOf(const TextField& field, int lo, int hi) {
+// A refusal about one setting names it as the installer sees it (label and page) between
+// `before` and `after`, and points the window at it.
+[[noreturn]] void refuseSetting(const model::Form& form, const QString& setting,
+                                const QString& before, const QString& after) {
+    form.requestFocus(setting);
+    // The element's name at the end is the one zatcfg and the configuration files use.
+    const QString described = model::describeSetting(form, setting);
+    refuse(before + described + after +
+           (described.contains(setting) ? QString() : QStringLiteral(" [%1]").arg(setting)));
+}
+
+int numberOf(const model::Form& form, const TextField& field, int lo, int hi) {
     const auto value = parseNumber(field.text(), lo, hi);
     if (!value)
-        refuse(QStringLiteral("в поле %1 должно быть целое число от %2 до %3, а в нём \"%4\"")
-                   .arg(field.fullName())
-                   .arg(lo)
-                   .arg(hi)
-                   .arg(field.text()));
+        refuseSetting(form, field.fullName(), QStringLiteral("в поле "),
+                      QStringLiteral(" должно быть целое число от %1 до %2, а в нём \"%3\"")
+                          .arg(lo)
+                          .arg(hi)
+                          .arg(field.text()));
     return *value;
 }
 
@@ -77,7 +89,8 @@ class Encoder {
             case Encoding::Number:
                 return numbers(f);
             case Encoding::Temperature:
-                return put(f, QByteArray(1, char(numberOf(f.texts[0].of(form_), -128, 127) + 128)));
+                return put(
+                    f, QByteArray(1, char(numberOf(form_, f.texts[0].of(form_), -128, 127) + 128)));
             case Encoding::ListIndex:
                 return listByte(f);
             case Encoding::CodePair:
@@ -134,7 +147,7 @@ class Encoder {
     // A run of number fields converts every text before it writes a byte.
     void numbers(const Field& f) {
         QByteArray bytes;
-        for (const TextRef& t : f.texts) bytes.append(char(numberOf(t.of(form_), 0, 255)));
+        for (const TextRef& t : f.texts) bytes.append(char(numberOf(form_, t.of(form_), 0, 255)));
         put(f, bytes);
     }
 
@@ -142,7 +155,8 @@ class Encoder {
         const model::ListChoice& list = form_.*f.list;
         const int value = list.listIndex() + f.listOffset;
         if (value < 0 || value > 255)
-            refuse(QStringLiteral("в списке %1 ничего не выбрано").arg(list.fullName()));
+            refuseSetting(form_, list.fullName(), QStringLiteral("в списке "),
+                          QStringLiteral(" ничего не выбрано"));
         put(f, QByteArray(1, char(value)));
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "elements.h"
 
@@ -357,6 +358,17 @@ class Form {
     EventPump* eventPump() const { return pump_; }
     void pumpEvents();
 
+    // ---- Pointing the installer at a setting -------------------------------------------
+    // A message about a setting (a refused value) asks the window to show its page and put
+    // the cursor into it; without a window nothing happens. `setting` is the element's full
+    // name ("Text_DS_Tmax", "phone(3)").
+    void setFocusRequest(std::function<void(const QString& setting)> f) {
+        focusRequest_ = std::move(f);
+    }
+    void requestFocus(const QString& setting) const {
+        if (focusRequest_) focusRequest_(setting);
+    }
+
     // ---- Building the window (form.cpp) -------------------------------------------------
     // Items of every list (selection left at -1).
     void fillLists();
@@ -434,6 +446,7 @@ class Form {
     void wireRules();
 
     EventPump* pump_ = nullptr;
+    std::function<void(const QString&)> focusRequest_;
 };
 
 }  // namespace zat::model

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +35,8 @@ namespace {
 constexpr int kLogoWidthTwips = 2290;
 constexpr int kLogoHeightTwips = 1390;
 constexpr int kStripWidthPx = 280;
+// Room left for the window manager's frame: side borders and the title bar.
+constexpr QSize kFrameAllowance(8, 40);
 }  // namespace
 
 MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* parent)
@@ -60,12 +63,23 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     tabs_->addTab(buildCsdPage(kit), QString());
     binder_.tabs(f.SSTab1, tabs_);
 
-    auto* h = new QHBoxLayout(this);
-    h->setContentsMargins(6, 6, 6, 6);
+    // Pages and strip scroll together when the screen is smaller than the window wants,
+    // so nothing is squeezed over anything else.
+    auto* content = new QWidget;
+    auto* h = new QHBoxLayout(content);
+    // Narrow margins: with its frame the window must fit a screen 1366 pixels wide.
+    h->setContentsMargins(2, 2, 2, 2);
     h->addWidget(tabs_, 1);
     strip_ = buildStrip();
     h->addWidget(strip_);
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { orderTabs(); });
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroll);
 
     // A caption label beside its field is the field's buddy.
     for (const model::Element* e : f.reg.all()) {
@@ -84,6 +98,7 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     hooks.helpShown = [this] { help_->sync(); };
     app_.setHooks(std::move(hooks));
     help_->sync();
+    f.setFocusRequest([this](const QString& setting) { showSetting(setting); });
 
     // The form outlives the window: its observer must find out that the window is gone.
     f.Label_ok.observers().add([self = QPointer<MainWindow>(this)] {
@@ -95,11 +110,22 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     });
     showState();
 
-    // A window that fits the screen it opens on (1366 x 768 and up).
-    const QSize wanted = sizeHint();
+    // A window that fits, title bar and borders included, the screen it opens on; on a
+    // screen smaller than 1366 x 768 the pages scroll. The frame is not known before the
+    // window is shown: kFrameAllowance covers the usual window managers.
+    // Sizes are known once the style has polished every widget and the layout has run.
+    content->ensurePolished();
+    for (QWidget* w : content->findChildren<QWidget*>()) w->ensurePolished();
+    h->activate();
+    const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize room = screen->availableGeometry().size();
-        resize(std::min(wanted.width(), room.width()), std::min(wanted.height(), room.height()));
+        const QSize room = screen->availableGeometry().size() - kFrameAllowance;
+        const int width = std::min(wanted.width(), room.width());
+        // Word-wrapped captions grow taller in a narrower window.
+        const int height = content->hasHeightForWidth()
+                               ? std::max(wanted.height(), content->heightForWidth(width))
+                               : wanted.height();
+        resize(width, std::min(height, room.height()));
     } else {
         resize(wanted);
     }
@@ -138,6 +164,7 @@ void MainWindow::showState() {
 }
 
 MainWindow::~MainWindow() {
+    app_.form().setFocusRequest(nullptr);
     app::ConfiguratorApp::Hooks hooks = app_.hooks();
     hooks.helpShown = nullptr;
     app_.setHooks(std::move(hooks));
@@ -250,6 +277,19 @@ void MainWindow::orderTabs() {
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     orderTabs();
+}
+
+void MainWindow::showSetting(const QString& setting) {
+    QWidget* w = binder_.widget(setting);
+    if (!w) return;
+    for (int page = 0; page < tabs_->count(); ++page) {
+        if (tabs_->widget(page)->isAncestorOf(w)) {
+            app_.form().SSTab1.setCurrentTab(page);
+            break;
+        }
+    }
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* field = qobject_cast<QLineEdit*>(w)) field->selectAll();
 }
 
 void MainWindow::reportError(int number, const QString& description) {

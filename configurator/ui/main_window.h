@@ -56,6 +56,8 @@ class MainWindow : public QWidget {
     void reportError(int number, const QString& description);
     void showProgress();
     void showState();
+    // Shows the page of a setting and puts the cursor into it.
+    void showSetting(const QString& setting);
 
     app::ConfiguratorApp& app_;
     ElementBinder binder_;

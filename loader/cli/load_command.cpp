@@ -9,6 +9,7 @@
 #include "limited_event_pump.h"
 #include "loader.h"
 #include "port_choice.h"
+#include "program_start.h"
 #include "qt_event_pump.h"
 #include "serial_port.h"
 #include "terminal_progress.h"
@@ -47,6 +48,7 @@ const char* const kUsage =
     "bytes the file announces), units_sent, blocks_written (resends included), flash_errors\n"
     "(FA: the device could not write its memory), link_errors (RE: a block damaged on the\n"
     "line, sent again). Progress is shown on standard error when it is a terminal.\n\n"
+    "zatload --version prints the version.\n"
     "Exit status: 0 the whole file was taken; 2 failure (one line on stderr).\n";
 
 struct Failure {
@@ -222,7 +224,9 @@ void LoadRun::step(const QString& stage, const QString& limitText,
     click();
     pump_.clearLimit();
     failIfLineLost(stage);
-    if (dialogs_.messages.size() > before) throw Failure{dialogs_.messages.back()};
+    // The window's own (Russian) text follows the English stage it stopped.
+    if (dialogs_.messages.size() > before)
+        throw Failure{stage + QStringLiteral(": ") + dialogs_.messages.back()};
 }
 
 void LoadRun::failIfLineLost(const QString& during, const QString& outcome) const {
@@ -263,6 +267,7 @@ void LoadRun::printCounters(const FirmwareTransfer::Report& r) {
 
 int LoadRun::run() {
     setUpControls();
+    const std::size_t before = dialogs_.messages.size();
     try {
         step(QStringLiteral("opening %1").arg(o_.port.name),
              QStringLiteral("%1 could not be opened within %2 s")
@@ -270,7 +275,9 @@ int LoadRun::run() {
                  .arg(kStepLimitMs / 1000),
              [this] { loader_.clickCmd(0); });
     } catch (const Failure& f) {
-        throw Failure{QStringLiteral("cannot open %1: %2").arg(o_.port.name, f.message)};
+        const bool boxed = dialogs_.messages.size() > before;
+        throw Failure{QStringLiteral("cannot open %1: %2")
+                          .arg(o_.port.name, boxed ? dialogs_.messages.back() : f.message)};
     }
     if (!port_.isOpen()) throw Failure{QStringLiteral("cannot open %1").arg(o_.port.name)};
 
@@ -358,6 +365,10 @@ int runCommandLine(const QStringList& args, const SerialPortFactory& makePort) {
         writeText(stdout, QString::fromUtf8(kUsage));
         return kExitOk;
     }
+    if (args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"))) {
+        writeText(stdout, QStringLiteral("zatload %1\n").arg(programVersion()));
+        return kExitOk;
+    }
     try {
         const Options o = parseOptions(args);
         std::unique_ptr<SerialPort> port = makePort(o.port.map);
@@ -371,7 +382,10 @@ int runCommandLine(const QStringList& args, const SerialPortFactory& makePort) {
     } catch (const com_ports::OptionError& e) {
         writeText(stderr, QStringLiteral("zatload: %1\n").arg(terminalSafe(e.message())));
     } catch (const ZatError& e) {
-        writeText(stderr, QStringLiteral("zatload: %1\n").arg(terminalSafe(e.description())));
+        // As the window's box titled "Error#<number>" would say it.
+        writeText(stderr, QStringLiteral("zatload: Error#%1: %2\n")
+                              .arg(e.number())
+                              .arg(terminalSafe(e.description())));
     }
     return kExitFailure;
 }

@@ -15,27 +15,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "com_ports.h"
+#include "port_list.h"
 #include "tab_order.h"
 
 namespace zat::loader {
 namespace {
-
-// The port list names the device behind each item, read afresh whenever it opens.
-class PortList : public QComboBox {
-  public:
-    using QComboBox::QComboBox;
-    void refreshToolTips() {
-        const com_ports::ComPortMap map;
-        const auto all = map.mappings();
-        for (int i = 0; i < count() && i < int(all.size()); ++i)
-            setItemData(i, com_ports::ComPortMap::toolTip(i + 1, all[size_t(i)]), Qt::ToolTipRole);
-    }
-    void showPopup() override {
-        refreshToolTips();
-        QComboBox::showPopup();
-    }
-};
 
 // Twips are 1/1440 inch.
 int pixels(int twips, const QWidget* w) {

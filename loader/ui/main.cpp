@@ -1,41 +1,122 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 #include <QTimer>
+#include <cstdio>
 
+#include "data_folder.h"
 #include "loader.h"
+#include "loader_caption_file.h"
+#include "loader_port_choices.h"
+#include "loader_texts.h"
 #include "loader_window.h"
+#include "program_start.h"
 #include "qt_dialogs.h"
 #include "qt_event_pump.h"
 #include "qt_serial_port.h"
+#include "remembered_choices.h"
 
 // zat_loader: sends new firmware into a zat-u device in its loading mode.
-//   --screenshot FILE   (for the documentation) saves a picture of the window and ends.
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("zat_loader"));
+namespace {
 
-    QString screenshot;
-    const QStringList args = app.arguments();
-    const qsizetype at = args.indexOf(QStringLiteral("--screenshot"));
-    if (at >= 0 && at + 1 < args.size()) screenshot = args.at(at + 1);
+const QString kProgram = QStringLiteral("zat_loader");
+
+// --screenshot FILE (for the documentation) saves a picture of the window and ends.
+QString parseOptions(const QCoreApplication& app) {
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Sends new firmware (*.u) into a zat-u alarm device in its loading mode, over a serial "
+        "cable (57600,n,8,1) or a GSM modem data call (CSD).\n"
+        "COM1..COM16 lead to the serial devices named by the environment variables "
+        "ZAT_COM1..ZAT_COM16; otherwise USB adapters (/dev/ttyUSB*, /dev/ttyACM*) come first, "
+        "then /dev/ttyS*.\n"
+        "The caption file u_l_config.txt and logo.jpg are taken from the working directory "
+        "when they are there, otherwise from ~/.config/zat-tools, where the first start writes "
+        "the caption file. The port and the window's place are remembered in "
+        "~/.config/zat-tools/zat-tools.conf."));
+    p.addHelpOption();
+    p.addVersionOption();
+    QCommandLineOption shot(QStringLiteral("screenshot"),
+                            QStringLiteral("Save a picture of the window into FILE and exit."),
+                            QStringLiteral("FILE"));
+    shot.setFlags(QCommandLineOption::HiddenFromHelp);
+    p.addOption(shot);
+    p.process(app);
+    return p.value(shot);
+}
+
+void setNames() {
+    QCoreApplication::setApplicationName(kProgram);
+    QCoreApplication::setApplicationVersion(zat::programVersion());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (zat::asksHelpOrVersion(argc, argv)) {
+        // Answered without a display and without touching any file.
+        QCoreApplication core(argc, argv);
+        setNames();
+        parseOptions(core);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    setNames();
+    QGuiApplication::setDesktopFileName(QStringLiteral("zat-loader"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zat-tools")));
+    // Qt's own boxes and file dialogs speak the window's language.
+    zat::installQtRussian(app);
+    const QString screenshot = parseOptions(app);
+    // A picture for the documentation shows the window as it starts for a new user.
+    const bool remember = screenshot.isEmpty();
+
+    const QString workingDir = QDir::currentPath();
+    zat::RememberedChoices choices;
+    if (remember) choices = zat::RememberedChoices::load(kProgram);
 
     zat::QtEventPump pump;
     zat::QtSerialPort port;
-    // The loader's boxes without a title carry its name; its file dialog opens where it runs.
+    // The loader's boxes without a title carry its name; its file dialog opens where it runs
+    // (or where the last firmware file was chosen).
     zat::QtDialogs dialogs({.untitledShowsProgramName = true, .startInWorkingDir = true});
-    zat::loader::Loader loader(port, pump, dialogs, QDir::currentPath());
+    dialogs.setLastFolder(choices.lastFolder);
+    zat::loader::Loader loader(
+        port, pump, dialogs,
+        zat::data_folder::folderFor(zat::loader::kCaptionFileName, workingDir));
+    loader.setPicturePath(zat::data_folder::pathFor(zat::loader::text::kPictureFile, workingDir));
     zat::loader::LoaderWindow window(loader);
     dialogs.setParent(&window);
-    loader.setOnExit([&window] { window.close(); });
+
+    bool saved = false;
+    const auto saveChoices = [&] {
+        if (!remember || saved) return;
+        saved = true;
+        zat::loader::takePortChoices(loader, choices, zat::com_ports::ComPortMap());
+        choices.lastFolder = dialogs.lastFolder();
+        choices.geometry = window.saveGeometry();
+        if (!choices.save(kProgram))
+            std::fprintf(stderr, "zat_loader: cannot save the remembered choices\n");
+    };
+    loader.setOnExit([&] {
+        saveChoices();
+        window.close();
+    });
 
     loader.start();
+    if (remember) {
+        zat::loader::applyPortChoices(loader, choices, zat::com_ports::ComPortMap());
+        if (!choices.geometry.isEmpty()) window.restoreGeometry(choices.geometry);
+    }
     window.show();
 
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(300, &window, [&] {
-            const bool saved = window.grab().save(screenshot);
-            QApplication::exit(saved ? 0 : 1);
+            const bool ok = window.grab().save(screenshot);
+            QApplication::exit(ok ? 0 : 1);
         });
     }
-    return app.exec();
+    const int status = app.exec();
+    saveChoices();
+    return status;
 }

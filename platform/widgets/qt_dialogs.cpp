@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -68,9 +69,9 @@ QString QtDialogs::qtFilter(const QString& filter) {
 }
 
 QString QtDialogs::chooseFile(const FileRequest& request) {
-    const QString dir = request.initialDir.isEmpty() && options_.startInWorkingDir
-                            ? QDir::currentPath()
-                            : request.initialDir;
+    QString dir = request.initialDir;
+    if (dir.isEmpty() && !lastFolder_.isEmpty() && QDir(lastFolder_).exists()) dir = lastFolder_;
+    if (dir.isEmpty() && options_.startInWorkingDir) dir = QDir::currentPath();
     QFileDialog dialog(parent_, request.title, dir, qtFilter(request.filter));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -80,7 +81,9 @@ QString QtDialogs::chooseFile(const FileRequest& request) {
     if (!request.proposedName.isEmpty()) dialog.selectFile(request.proposedName);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
+    if (chosen.isEmpty()) return QString();
+    lastFolder_ = QFileInfo(chosen.first()).absolutePath();
+    return chosen.first();
 }
 
 }  // namespace zat

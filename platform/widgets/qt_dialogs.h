@@ -13,8 +13,8 @@ class QtDialogs : public Dialogs {
     struct Options {
         // A box asked for without a title carries the program's name instead.
         bool untitledShowsProgramName = false;
-        // A file dialog without a folder of its own opens in the working directory rather
-        // than in the one visited last.
+        // A file dialog without a folder of its own, and none chosen before, opens in the
+        // working directory.
         bool startInWorkingDir = false;
     };
 
@@ -22,6 +22,12 @@ class QtDialogs : public Dialogs {
     explicit QtDialogs(Options options) : options_(options) {}
 
     void setParent(QWidget* parent) { parent_ = parent; }
+
+    // The folder of the file last chosen in a file dialog; a dialog without a folder of its
+    // own opens there. Empty until a file has been chosen or one is remembered from an
+    // earlier run.
+    const QString& lastFolder() const { return lastFolder_; }
+    void setLastFolder(const QString& folder) { lastFolder_ = folder; }
 
     void message(const QString& text, const QString& title, Icon icon) override;
     Answer question(const QString& text, const QString& title, bool defaultNo) override;
@@ -35,6 +41,7 @@ class QtDialogs : public Dialogs {
 
     Options options_;
     QPointer<QWidget> parent_;
+    QString lastFolder_;
 };
 
 }  // namespace zat

@@ -119,20 +119,37 @@ TEST_F(LoaderWindowTest, LogoFromTheWorkingDirectoryOrNoPictureAtAll) {
     EXPECT_TRUE(dialogs2.shown().empty());
 }
 
-TEST(LoaderProgram, StartsAndWritesItsCaptionFileWhenMissing) {
+// A working folder without the caption file: the first start writes it into the per-user
+// folder; one that holds it keeps using it there.
+TEST(LoaderProgram, StartsAndWritesItsCaptionFileIntoThePerUserFolderWhenMissing) {
     QTemporaryDir dir;
-    QProcess program;
-    program.setWorkingDirectory(dir.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(ZAT_BINARY_DIR "/loader/ui/zat_loader"),
-                  {QStringLiteral("--screenshot"), QStringLiteral("shot.png")});
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    EXPECT_EQ(readAll(QDir(dir.path()).filePath(QStringLiteral("u_l_config.txt"))),
-              readAll(QStringLiteral(ZAT_TEST_DATA_DIR "/loader/u_l_config_fresh.txt")));
-    EXPECT_FALSE(QImage(QDir(dir.path()).filePath(QStringLiteral("shot.png"))).isNull());
+    QTemporaryDir home;
+    const auto start = [&] {
+        QProcess program;
+        program.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ZAT_BINARY_DIR "/loader/ui/zat_loader"),
+                      {QStringLiteral("--screenshot"), QStringLiteral("shot.png")});
+        EXPECT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_FALSE(QImage(QDir(dir.path()).filePath(QStringLiteral("shot.png"))).isNull());
+    };
+    const QByteArray fresh =
+        readAll(QStringLiteral(ZAT_TEST_DATA_DIR "/loader/u_l_config_fresh.txt"));
+    const QString perUser =
+        QDir(home.path()).filePath(QStringLiteral(".config/zat-tools/u_l_config.txt"));
+    start();
+    EXPECT_EQ(readAll(perUser), fresh);
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("u_l_config.txt"))));
+
+    QFile::copy(perUser, QDir(dir.path()).filePath(QStringLiteral("u_l_config.txt")));
+    QFile::remove(perUser);
+    start();
+    EXPECT_FALSE(QFile::exists(perUser)) << "the working folder's file is the one in use";
 }
 
 TEST_F(LoaderWindowTest, EveryInputHasASpokenNameAndTabReadsTheWindowInOrder) {

@@ -1,0 +1,61 @@
+// The window on screens of laptop size and smaller: it opens inside the screen with room
+// for the window manager's frame, and a smaller window scrolls instead of squeezing its
+// controls over one another.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include "window_fixture.h"
+
+namespace zat::ui::test {
+namespace {
+
+using WindowSize = WindowFixture;
+
+TEST_F(WindowSize, OpensInsideTheScreenWithRoomForItsFrame) {
+    MainWindow& window = open();
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_LE(window.width() + 8, room.width());
+    EXPECT_LE(window.height() + 40, room.height());
+}
+
+TEST_F(WindowSize, FitsALaptopScreenWithItsFrameAndWithoutScrolling) {
+    MainWindow& window = open();
+    // CSD mode shows the clock button, the widest in the strip.
+    form().Command_set_time.setVisible(true);
+    QApplication::processEvents();
+    auto* scroll = window.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(scroll, nullptr);
+    const QSize least = scroll->widget()->minimumSizeHint();
+    // 1366 x 768 less a frame of 4 pixels a side, a title bar and a panel of 40 pixels each.
+    EXPECT_LE(least.width(), 1366 - 8);
+    EXPECT_LE(least.height(), 768 - 40 - 40);
+}
+
+TEST_F(WindowSize, SmallWindowScrollsAndKeepsEveryControlWhole) {
+    MainWindow& window = open();
+    window.resize(900, 500);
+    QApplication::processEvents();
+    auto* scroll = window.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    QTabWidget* tabs = window.tabs();
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (QWidget* w : window.findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty() || !w->isVisible()) continue;
+            if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w)) continue;
+            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zat::ui::test
