@@ -7,12 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
 JOBS=${JOBS:-$(nproc)}
+# The tests mostly wait (pseudo-terminals, the device's pauses), so more of them run at once
+# than there are cores.
+TEST_JOBS=${TEST_JOBS:-$((JOBS * 3))}
 
 run_suite() {
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$JOBS"
-    (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 300)
+    (cd "$dir" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 300)
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release

@@ -8,12 +8,15 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "configurator_program.h"
 #include "main_window.h"
+#include "port_trace.h"
 #include "qt_dialogs.h"
 #include "qt_event_pump.h"
 #include "qt_serial_port.h"
+#include "zat_error.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ struct Options {
     bool yes = false;
     QString screenshotDir;
     bool quitWhenShown = false;
+    QString tracePath;
 };
 
 Options parseOptions(const QApplication& app) {
@@ -44,11 +48,17 @@ Options parseOptions(const QApplication& app) {
     QCommandLineOption quit(QStringLiteral("quit-when-shown"),
                             QStringLiteral("Exit once the window is on the screen."));
     quit.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Write every byte on the serial line, both ways, with its time, to FILE "
+                       "(for support)."),
+        QStringLiteral("FILE"));
     p.addOption(yes);
+    p.addOption(trace);
     p.addOption(shots);
     p.addOption(quit);
     p.process(app);
-    return {p.isSet(yes), p.value(shots), p.isSet(quit)};
+    return {p.isSet(yes), p.value(shots), p.isSet(quit), p.value(trace)};
 }
 
 }  // namespace
@@ -62,9 +72,18 @@ int main(int argc, char** argv) {
     const Options options = parseOptions(qapp);
 
     zat::QtEventPump pump;
-    zat::QtSerialPort port;
+    std::unique_ptr<zat::SerialPort> port = std::make_unique<zat::QtSerialPort>();
+    if (!options.tracePath.isEmpty()) {
+        try {
+            port = std::make_unique<zat::TracingSerialPort>(
+                std::move(port), std::make_shared<zat::LineTrace>(options.tracePath), QString());
+        } catch (const zat::ZatError& e) {
+            std::fprintf(stderr, "zat_configurator: %s\n", qPrintable(e.description()));
+            return 2;
+        }
+    }
     zat::QtDialogs dialogs;
-    zat::ui::ConfiguratorProgram program(port, pump, dialogs, QDir::currentPath(), [] {
+    zat::ui::ConfiguratorProgram program(*port, pump, dialogs, QDir::currentPath(), [] {
         QCoreApplication::exit(0);
         // When the end comes from inside a wait (a send, a pause), the main loop is not
         // reached again; the wait's own event processing then ends the program.

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "limited_event_pump.h"
 #include "loader.h"
 #include "port_choice.h"
+#include "port_trace.h"
 #include "qt_event_pump.h"
 #include "serial_port.h"
 #include "terminal_progress.h"
@@ -41,7 +43,8 @@ const char* const kUsage =
     "  --flow F         None, Xon/Xoff, RTS, RTSXon/Xoff or 0..3; default None on the cable,\n"
     "                   RTS with --csd\n"
     "  --timeout SEC    how long the device may take over any one answer (default 30); the\n"
-    "                   window waits without limit\n\n"
+    "                   window waits without limit\n"
+    "  --trace FILE     write every byte on the line, both ways, with its time, to FILE\n\n"
     "Prints the transfer's counters as NAME=VALUE lines: variant (UH or UN), units (of 130\n"
     "bytes the file announces), units_sent, blocks_written (resends included), flash_errors\n"
     "(FA: the device could not write its memory), link_errors (RE: a block damaged on the\n"
@@ -59,6 +62,7 @@ struct Options {
     std::optional<int> flow;
     int timeoutMs = 30000;
     QString file;
+    QString tracePath;
 };
 
 void writeText(std::FILE* to, const QString& text) {
@@ -75,6 +79,9 @@ Options parseOptions(QStringList args) {
     o.settings = given.settings;
     o.flow = given.flow;
     o.timeoutMs = given.timeoutMs;
+    o.tracePath = given.tracePath;
+    if (given.ports.size() > 1)
+        throw Failure{QStringLiteral("zatload sends to one port at a time")};
     if (args.isEmpty()) throw Failure{QStringLiteral("missing FILE.u; see zatload --help")};
     if (args.size() > 1) throw Failure{QStringLiteral("unexpected \"%1\"").arg(args[1])};
     if (o.settings && o.dialNumber.isEmpty())
@@ -289,6 +296,9 @@ int runCommandLine(const QStringList& args, const SerialPortFactory& makePort) {
     try {
         const Options o = parseOptions(args);
         std::unique_ptr<SerialPort> port = makePort(o.port.map);
+        if (!o.tracePath.isEmpty())
+            port = std::make_unique<TracingSerialPort>(
+                std::move(port), std::make_shared<LineTrace>(o.tracePath), o.port.name);
         QtEventPump pump;
         LoadRun run(o, *port, pump);
         return run.run();
