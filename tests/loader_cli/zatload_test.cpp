@@ -44,8 +44,9 @@ class Zatload : public ::testing::Test {
 TEST_F(Zatload, SendsEveryBlockOfTheFileAndPrintsTheCounters) {
     QTemporaryDir simDir;
     const QString received = simDir.filePath(QStringLiteral("received.u"));
-    Simulator sim({QStringLiteral("--loader"), QStringLiteral("UH"), QStringLiteral("--loader-out"),
-                   received});
+    Simulator sim({QStringLiteral("--loader"), QStringLiteral("UH"),
+                   QStringLiteral("--announce-ms"), QStringLiteral("200"),
+                   QStringLiteral("--loader-out"), received});
     ASSERT_FALSE(sim.tty().isEmpty());
     const QString fw = firmware();
 
