@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -258,6 +260,25 @@ TEST_F(ZatcfgDevice, MonitorShowsTheZoneTheSimulatorTrips) {
         EXPECT_EQ(frame.value(QStringLiteral("supply")).toString(), QStringLiteral("+13.8V"));
         EXPECT_EQ(frame.value(QStringLiteral("port")).toString(), sim.tty());
     }
+}
+
+TEST_F(ZatcfgDevice, MonitorShowsAZoneTrippedBySignal) {
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("100")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    QProcess monitor;
+    monitor.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
+                  {QStringLiteral("monitor"), QStringLiteral("--port"), sim.tty(),
+                   QStringLiteral("--count"), QStringLiteral("30")});
+    ASSERT_TRUE(monitor.waitForStarted(5000));
+    // The first line (everything) shows the monitor is watching; then the zone trips.
+    ASSERT_TRUE(monitor.waitForReadyRead(5000));
+    sim.signal(SIGUSR1);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    EXPECT_EQ(monitor.exitCode(), 0);
+    const QStringList l = lines(monitor.readAll());
+    ASSERT_EQ(l.size(), 2) << l.join(u'\n').toStdString();
+    EXPECT_TRUE(l[0].contains(QStringLiteral(" input1=норма ")));
+    EXPECT_EQ(l[1].section(u' ', 1), QStringLiteral("input1=АЛАРМ"));
 }
 
 TEST_F(ZatcfgDevice, TraceRecordsBothDirectionsWithTimes) {
