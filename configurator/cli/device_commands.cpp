@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -43,13 +44,15 @@ void refuseDial(const DeviceOptions& o, const char* command) {
 }
 
 // How a port's task is to report: alone, it prints what the command prints and fails
-// with its one line; one of several, it returns its result line instead.
+// with its one line; one of several, it returns its result line instead. A task that
+// succeeded with a finding (a comparison that found differences) sets its exit status.
 struct PortContext {
     QString name;
     bool many = false;
+    int exitCode = kExitOk;
 };
 
-using PortBody = std::function<PortTask(DeviceSession&, const PortContext&)>;
+using PortBody = std::function<PortTask(DeviceSession&, PortContext&)>;
 
 // One port of a run: its port, session and task, and how it ended.
 struct PortRun {
@@ -77,7 +80,7 @@ QString failureText(const std::exception_ptr& e) {
 // the modem steps run one port after the other, the exchanges together in one event loop.
 // With one port the command behaves as it always has: its output, or its one failure line.
 // With several, one result line per port and a summary; the exit status is 0 only when
-// every port succeeded.
+// every port succeeded (1 when one found differences).
 int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const PortBody& body) {
     QtEventPump pump;
     const bool many = o.ports.size() > 1;
@@ -164,13 +167,15 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
                           exchange::msg::kFirmwareVersion));
         if (!many && !run->failure.isEmpty()) throw CommandError(run->failure);
     }
-    if (!many) return kExitOk;
+    if (!many) return runs.front()->context.exitCode;
 
     int failed = 0;
+    int found = kExitOk;
     QString text;
     for (const auto& run : runs) {
         if (run->failure.isEmpty()) {
             text += QStringLiteral("%1: ok: %2\n").arg(run->context.name, run->result);
+            found = std::max(found, run->context.exitCode);
         } else {
             ++failed;
             text += QStringLiteral("%1: FAILED: %2\n").arg(run->context.name, run->failure);
@@ -181,7 +186,7 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
                 .arg(runs.size())
                 .arg(failed);
     writeOut(text);
-    return failed == 0 ? kExitOk : kExitFailure;
+    return failed == 0 ? found : kExitFailure;
 }
 
 // Where read puts the file of a port when several are read: one file per port in the
@@ -206,7 +211,7 @@ int readCommand(const QStringList& given, const SerialPortFactory& makePort) {
         if (!QDir().mkpath(output))
             throw CommandError(QStringLiteral("cannot create the directory %1").arg(output));
     }
-    return withDevices(o, makePort, [&](DeviceSession& s, const PortContext& c) -> PortTask {
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         co_await s.job(DeviceSession::Job::Read);
         // Saved as "Сохранить файл" saves what the window now shows.
         model::Form& form = s.form();
@@ -232,7 +237,7 @@ int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
     if (args.isEmpty()) throw UsageError(QStringLiteral("missing FILE"));
     refuseExtra(args, 1);
     const QString path = args[0];
-    return withDevices(o, makePort, [&](DeviceSession& s, const PortContext& c) -> PortTask {
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         // Read as "Открыть файл" reads it, into the window's factory configuration.
         try {
             if (!files::readGprsFile(s.form(), path))
@@ -256,7 +261,7 @@ int statusCommand(const QStringList& given, const SerialPortFactory& makePort) {
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     const DeviceOptions o = takeDeviceOptions(args);
     refuseExtra(args, 0);
-    return withDevices(o, makePort, [&](DeviceSession& s, const PortContext& c) -> PortTask {
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         co_await s.job(DeviceSession::Job::Status);
         const QString text = statusText(s.form(), s.deviceVersion());
         if (json) {
@@ -297,7 +302,7 @@ int monitorCommand(const QStringList& given, const SerialPortFactory& makePort) 
     const DeviceOptions o = takeDeviceOptions(args);
     refuseExtra(args, 0);
     if (o.ports.size() > 1) throw UsageError(QStringLiteral("monitor watches one port"));
-    return withDevices(o, makePort, [&](DeviceSession& s, const PortContext& c) -> PortTask {
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         std::vector<std::pair<QString, QString>> shown;
         // The frames that come after the task (while the port drains) are not shown.
         struct Unhook {
@@ -331,7 +336,7 @@ int clockCommand(const QStringList& given, const SerialPortFactory& makePort) {
     QStringList args = given;
     const DeviceOptions o = takeDeviceOptions(args);
     refuseExtra(args, 0);
-    return withDevices(o, makePort, [&](DeviceSession& s, const PortContext& c) -> PortTask {
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         co_await s.job(DeviceSession::Job::Clock);
         const QString line = QStringLiteral("clock=%1").arg(s.lastClockText());
         if (c.many) co_return line;
@@ -356,7 +361,7 @@ int smsCommand(const QStringList& given, const SerialPortFactory& makePort) {
     refuseExtra(args, 1);
     o.link.csd = true;
     const QString text = args[0];
-    return withDevices(o, makePort, [&](DeviceSession& s, const PortContext& c) -> PortTask {
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         const QStringList failures = s.sendSms(number, text);
         if (!failures.isEmpty())
             throw CommandError(
