@@ -9,6 +9,7 @@
 #include "loader_form.h"
 #include "loader_texts.h"
 #include "receive_text.h"
+#include "steps.h"
 
 namespace zat::loader {
 
@@ -56,7 +57,11 @@ class FirmwareTransfer {
     void clickOpenFile();
     // The transfer of one file. Errors end it through the error path (a message box with
     // the description); the button always gets its idle text back and is enabled.
+    // Its waits wait in place (LinkPrimitives::setWaitInPlace, the default).
     Report run(const QString& path);
+    // The same transfer as parts that stop at each wait for the device when the link's
+    // waits do not wait in place: several transfers then run in one event loop.
+    Steps<Report> runSteps(QString path);
 
     bool running() const { return running_; }
     // The report of the last transfer (or of the one running).
@@ -73,18 +78,18 @@ class FirmwareTransfer {
   private:
     struct Cancelled {};
 
-    void transfer(const QString& path);
-    void handshake();
-    void sendHeader();
-    void sendBlocks();
+    Steps<Nothing> transfer(QString path);
+    Steps<Nothing> handshake();
+    Steps<Nothing> sendHeader();
+    Steps<Nothing> sendBlocks();
     // Sends one block until the device has written it; true when the unit limit ends the
     // transfer.
-    bool sendBlock(const QByteArray& block);
+    Steps<bool> sendBlock(QByteArray block);
     void showProgress();
-    void waitForDevice(const std::function<bool()>& pred);
+    Steps<Nothing> waitForDevice(std::function<bool()> pred);
     void pump();
     void checkCancelled();
-    QByteArray sendPair();
+    Steps<QByteArray> sendPair();
 
     LinkPrimitives& link_;
     ReceiveText& rx_;
