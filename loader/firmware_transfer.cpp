@@ -106,7 +106,7 @@ Steps<Nothing> FirmwareTransfer::waitForDevice(std::function<bool()> pred) {
 }
 
 Steps<Nothing> FirmwareTransfer::transfer(QString path) {
-    Control& button = form_.Command_open_file_;
+    model::Button& button = form_.Command_open_file_;
     button.setEnabled(false);
     pump();
     button.setCaption(texts_.openFile[1]);

@@ -14,7 +14,17 @@ Loader::Loader(SerialPort& port, EventPump& pump, Dialogs& dialogs, QString work
       rx_(form_.txt_buffer),
       link_(port, pump),
       transfer_(link_, rx_, form_, texts_, dialogs),
-      portLink_(form_, texts_, link_, rx_, transfer_) {}
+      portLink_(form_, texts_, link_, rx_, transfer_) {
+    // The installer's clicks, whether they come from the window or the command line.
+    form_.Check_csd_mode.setRule([this] { clickCsdMode(); });
+    form_.Combo_command.setRule([this] { clickCommand(); });
+    form_.Cmd(0).setOnClick([this] { clickCmd(0); });
+    form_.Cmd(1).setOnClick([this] { clickCmd(1); });
+    form_.Cmd_atd.setOnClick([this] { clickDial(); });
+    form_.Cmd_ath.setOnClick([this] { clickHangUp(); });
+    form_.Command_send_sms.setOnClick([this] { clickSendSms(); });
+    form_.Command_open_file_.setOnClick([this] { clickOpenFile(); });
+}
 
 // Errors end the handler with the "Error#" box; a program that is ending just unwinds.
 template <typename F>
@@ -32,16 +42,15 @@ CaptionFileResult Loader::start() {
     form_.Command_open_file_.setCaption(texts_.openFile[0]);
 
     form_.cmbPort.setItems(com_ports::itemNames());
-    form_.cmbPort.setIndex(0);
+    form_.cmbPort.setListIndex(0);
     form_.Combo_com.setItems({QStringLiteral("None"), QStringLiteral("Xon/Xoff"),
                               QStringLiteral("RTS"), QStringLiteral("RTSXon/Xoff")});
-    form_.Combo_com.setIndex(0);
+    form_.Combo_com.setListIndex(0);
     form_.Combo_com.setToolTip(text::kFlowToolTip);
 
     // Whether the picture can be shown is the window's business; a missing file is none.
     const QString picture = QDir(workDir_).filePath(text::kPictureFile);
-    form_.Image1.setPicture(QFile::exists(picture) ? picture : QString(), text::kPictureWidthTwips,
-                            text::kPictureHeightTwips);
+    form_.Image1.setDrawing(QFile::exists(picture) ? picture : QString());
 
     return loadOrCreateCaptionFile(QDir(workDir_).filePath(kCaptionFileName), form_, texts_);
 }

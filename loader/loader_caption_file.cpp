@@ -49,13 +49,13 @@ const QString kDefaultCommand =
 QString currentText(const CaptionKey& k, LoaderForm& form, const LoaderTexts& texts) {
     if (k.openFileText >= 0) return texts.openFile[k.openFileText];
     if (k.modemMessage >= 0) return texts.modemMessage[k.modemMessage];
-    return form.find(QString::fromUtf16(k.control))->caption();
+    return form.captioned(QString::fromUtf16(k.control))->caption();
 }
 
 void applyKey(const CaptionKey& k, const QString& value, LoaderForm& form, LoaderTexts& texts) {
     if (k.openFileText >= 0) texts.openFile[k.openFileText] = value;
     if (k.modemMessage >= 0) texts.modemMessage[k.modemMessage] = value;
-    if (k.control) form.find(QString::fromUtf16(k.control))->setCaption(value);
+    if (k.control) form.captioned(QString::fromUtf16(k.control))->setCaption(value);
 }
 
 const CaptionKey* findKey(const QString& key) {
@@ -70,7 +70,7 @@ void applyCaptionFile(const QString& text, LoaderForm& form, LoaderTexts& texts)
     for (const auto& [key, value] : caption_lines::parse(text)) {
         if (key == kCommandKey) {
             form.Combo_command.addItem(value);
-            form.Combo_command.setIndex(0);
+            form.Combo_command.setListIndex(0);
             form.chooseCommand();
         } else if (const CaptionKey* k = findKey(key)) {
             applyKey(*k, value, form, texts);

@@ -34,7 +34,7 @@ bool LoaderLink::screenShows(const char* token) const {
 
 void LoaderLink::clickCsdMode() {
     const bool csd = form_.Check_csd_mode.checked();
-    form_.Combo_com.setIndex(csd ? text::kFlowRts : text::kFlowNone);
+    form_.Combo_com.setListIndex(csd ? text::kFlowRts : text::kFlowNone);
     form_.txtComSet.setText(csd ? text::kCsdSettings : text::kCableSettings);
     form_.txtComSet.setEditable(false);
 }
@@ -48,16 +48,19 @@ void LoaderLink::beforeCmd() {
 
 void LoaderLink::openPort() {
     SerialPort& port = link_.port();
-    port.setHandshaking(form_.Combo_com.index());
-    port.setPortNumber(form_.cmbPort.index() + 1);
+    port.setHandshaking(form_.Combo_com.listIndex());
+    port.setPortNumber(form_.cmbPort.listIndex() + 1);
     port.setSettings(form_.txtComSet.text());
     port.setReceiveThreshold(1);
     port.setInputLength(0);
     port.open();
-    for (Control* c : {&form_.Cmd0, &form_.cmbPort, &form_.Combo_com}) c->setEnabled(false);
+    for (Element* c :
+         std::initializer_list<Element*>{&form_.Cmd(0), &form_.cmbPort, &form_.Combo_com})
+        c->setEnabled(false);
     if (form_.Check_csd_mode.checked()) {
-        for (Control* c : {&form_.Cmd_atd, &form_.Cmd_ath, &form_.Text_zat_phone,
-                           &form_.Command_send_sms, &form_.Text_sms})
+        for (Element* c :
+             std::initializer_list<Element*>{&form_.Cmd_atd, &form_.Cmd_ath, &form_.Text_zat_phone,
+                                             &form_.Command_send_sms, &form_.Text_sms})
             c->setEnabled(true);
         form_.Check_csd_mode.setEnabled(false);
     }
@@ -70,7 +73,8 @@ void LoaderLink::dial() {
     if (!isSafeNumber(number))
         throw ZatError(kUnsafeModemText,
                        QStringLiteral("Номер телефона содержит кавычки или управляющие символы"));
-    for (Control* c : {&form_.Cmd_atd, &form_.Command_send_sms, &form_.Text_sms})
+    for (Element* c :
+         std::initializer_list<Element*>{&form_.Cmd_atd, &form_.Command_send_sms, &form_.Text_sms})
         c->setEnabled(false);
     form_.Label_modem_problem_.setCaption(QString());
     send(QStringLiteral("ATD") + number + QChar(kCr));
@@ -87,7 +91,8 @@ void LoaderLink::hangUp() {
     link_.pause(3000);
     send(QStringLiteral("ATH") + QChar(kCr));
     link_.pause(1000);
-    for (Control* c : {&form_.Cmd_atd, &form_.Command_send_sms, &form_.Text_sms})
+    for (Element* c :
+         std::initializer_list<Element*>{&form_.Cmd_atd, &form_.Command_send_sms, &form_.Text_sms})
         c->setEnabled(true);
     if (!transfer_.running()) form_.Command_open_file_.setCaption(texts_.openFile[0]);
     enableOpenFileUnlessRunning();

@@ -10,7 +10,7 @@ namespace zat::loader {
 // arrival, until it is cleared. The terminal box txt_buffer always shows all of it.
 class ReceiveText {
   public:
-    explicit ReceiveText(Control& box) : box_(box) {}
+    explicit ReceiveText(model::TextField& box) : box_(box) {}
 
     const QByteArray& bytes() const { return bytes_; }
     bool contains(const char* token) const { return bytes_.contains(token); }
@@ -24,7 +24,7 @@ class ReceiveText {
   private:
     void show();
 
-    Control& box_;
+    model::TextField& box_;
     QByteArray bytes_;
 };
 

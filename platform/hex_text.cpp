@@ -15,14 +15,15 @@ int digitValue(QChar c) {
     return -1;
 }
 
-// Value of the two digits at text[i], text[i+1], or -1.
-int pairValue(const QString& text, qsizetype i) {
-    const int hi = digitValue(text[i]);
-    const int lo = digitValue(text[i + 1]);
-    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-}
-
 }  // namespace
+
+std::optional<quint8> pairAt(const QString& text, qsizetype at) {
+    if (at < 0 || at + 2 > text.size()) return std::nullopt;
+    const int hi = digitValue(text[at]);
+    const int lo = digitValue(text[at + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    return quint8(hi * 16 + lo);
+}
 
 void appendSpacedHex(QString& out, const QByteArray& bytes) {
     // Grow geometrically: the receive path appends one byte at a time.
@@ -51,9 +52,9 @@ std::optional<QByteArray> fromSpacedHex(const QString& text) {
     QByteArray out;
     out.reserve(text.size() / 3);
     for (qsizetype i = 0; i < text.size(); i += 3) {
-        const int v = pairValue(text, i);
-        if (v < 0 || text[i + 2] != QChar(u' ')) return std::nullopt;
-        out.append(static_cast<char>(v));
+        const auto v = pairAt(text, i);
+        if (!v || text[i + 2] != QChar(u' ')) return std::nullopt;
+        out.append(static_cast<char>(*v));
     }
     return out;
 }
@@ -74,9 +75,9 @@ std::optional<QByteArray> fromCompactHex(const QString& text) {
     QByteArray out;
     out.reserve(text.size() / 2);
     for (qsizetype i = 0; i < text.size(); i += 2) {
-        const int v = pairValue(text, i);
-        if (v < 0) return std::nullopt;
-        out.append(static_cast<char>(v));
+        const auto v = pairAt(text, i);
+        if (!v) return std::nullopt;
+        out.append(static_cast<char>(*v));
     }
     return out;
 }

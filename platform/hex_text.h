@@ -18,6 +18,11 @@ QString spacedHexByte(unsigned char b);
 // Lower-case digits are accepted.
 std::optional<QByteArray> fromSpacedHex(const QString& text);
 
+// Value of the two hex digits (either case) at text[at] and text[at + 1]; nothing when the
+// text ends before them or either is not a hex digit. Every reader of hex text goes
+// through it.
+std::optional<quint8> pairAt(const QString& text, qsizetype at);
+
 // Compact hex text: two upper-case hex digits per byte, no separators (the settings image).
 QString toCompactHex(const QByteArray& bytes);
 // Bytes of a compact hex text; nothing for an odd length or a non-hex character.

@@ -1,6 +1,7 @@
 #include "qt_serial_port.h"
 
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,10 +45,9 @@ QSerialPort::StopBits toQt(PortSettings::StopBits s) {
 QSerialPort::FlowControl flowControl(int handshaking) {
     switch (handshaking) {
         case 1:
-            return QSerialPort::SoftwareControl;
         case 2:
         case 3:
-            return QSerialPort::HardwareControl;  // see the class comment for mode 3
+            return QSerialPort::HardwareControl;  // see the class comment for modes 1 and 3
         default:
             return QSerialPort::NoFlowControl;
     }
@@ -70,7 +70,13 @@ bool accessDenied(const QString& path) {
 
 }  // namespace
 
+// How often the output count looks at the kernel's queue again while it holds bytes: a few
+// bytes' time even at 9600 baud.
+constexpr int kDrainPollMs = 5;
+
 QtSerialPort::QtSerialPort(com_ports::ComPortMap map) : map_(std::move(map)) {
+    drainPoll_.setSingleShot(true);
+    drainPoll_.setInterval(kDrainPollMs);
     QObject::connect(&port_, &QSerialPort::readyRead, [this] {
         if (threshold_ > 0) emitEvent(PortEvent::Receive);
     });
@@ -179,7 +185,17 @@ void QtSerialPort::write(const QByteArray& bytes) {
 }
 
 int QtSerialPort::outputCount() const {
-    return port_.isOpen() ? static_cast<int>(port_.bytesToWrite()) : 0;
+    if (!port_.isOpen()) return 0;
+    const int inKernel = kernelOutputCount(static_cast<int>(port_.handle()));
+    // Only the timer's event wakes a wait for the kernel's queue to empty.
+    if (inKernel > 0 && !drainPoll_.isActive()) drainPoll_.start();
+    return static_cast<int>(port_.bytesToWrite()) + inKernel;
+}
+
+int QtSerialPort::kernelOutputCount(int fd) {
+    int queued = 0;
+    if (fd < 0 || ::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+    return queued;
 }
 
 }  // namespace zat

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSerialPort>
+#include <QTimer>
 
 #include "com_ports.h"
 #include "serial_port.h"
@@ -10,10 +11,16 @@ namespace zat {
 // The serial port on QSerialPort. The port number picks the device through the COM map
 // (com_ports.h); handshaking, settings and the receive threshold apply at the next open.
 //
-// Handshaking: 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 RTS/CTS. Mode 3 asks for both, but the
-// device protocol is binary: with XON/XOFF active the tty would swallow every 0x11 and 0x13
-// byte of a settings image and stop our output on a received 0x13, so mode 3 keeps only
-// the hardware handshake, which is the part that protects the data.
+// Handshaking: 0 none, 1, 2 and 3 RTS/CTS. Modes 1 (XON/XOFF) and 3 (both) ask for the
+// software handshake, but the device protocol is binary: with XON/XOFF active the tty would
+// swallow every 0x11 and 0x13 byte of a settings image or a firmware block and stop our
+// output on a received 0x13. So both take the hardware handshake instead, which paces the
+// line without touching the data.
+//
+// Output count: the bytes in QSerialPort's buffer plus those the kernel still holds for the
+// line (TIOCOUTQ), so a paced send that waits for an empty output queue waits for the line
+// itself. Nothing signals the kernel's queue emptying, so while it holds bytes a short timer
+// wakes the event loop to look again.
 //
 // Events: every readyRead becomes a Receive event while the receive threshold is above 0.
 // QSerialPort reports no parity, framing or break conditions, so no line-condition event is
@@ -39,6 +46,10 @@ class QtSerialPort : public SerialPort {
     // The device file the last open used (empty before the first open).
     const QString& devicePath() const { return devicePath_; }
 
+    // Bytes the kernel holds in the output queue of descriptor fd (TIOCOUTQ); 0 when fd is
+    // not open or has no such queue.
+    static int kernelOutputCount(int fd);
+
   private:
     void onError(QSerialPort::SerialPortError error);
     [[noreturn]] void throwOpenError(const QString& path, const QString& item);
@@ -51,6 +62,8 @@ class QtSerialPort : public SerialPort {
     int threshold_ = 0;
     int inputLength_ = 0;
     QString devicePath_;
+    // Wakes the event loop while the kernel still holds output (see the class comment).
+    mutable QTimer drainPoll_;
 };
 
 }  // namespace zat

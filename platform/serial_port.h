@@ -34,7 +34,7 @@ class SerialPort {
 
     virtual QByteArray readAll() = 0;                 // every byte received and not yet read
     virtual void write(const QByteArray& bytes) = 0;  // returns before the bytes are on the line
-    virtual int outputCount() const = 0;              // bytes still waiting to be sent
+    virtual int outputCount() const = 0;              // bytes not yet on the line
 
     // Called on the program's thread for every port event.
     void setOnEvent(std::function<void(PortEvent)> f) { onEvent_ = std::move(f); }

@@ -32,8 +32,9 @@ inline constexpr int kBadPortSettings = 380;  // malformed settings string
 inline constexpr int kPortOther = 8020;       // any other open/IO failure
 inline constexpr int kPortNotOpen = 8018;     // a write or read on a port that is not open
 inline constexpr int kFileNotFound = 53;
-inline constexpr int kFileIo = 75;   // path/file access error
-inline constexpr int kBadData = 13;  // malformed contents (image, file)
+inline constexpr int kFileIo = 75;                // path/file access error
+inline constexpr int kBadData = 13;               // malformed contents (image, file)
+inline constexpr int kSubscriptOutOfRange = 381;  // an element or grid index beyond its range
 }  // namespace errnum
 
 }  // namespace zat

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a normal build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Prints CTest's summary.
+# AddressSanitizer and UndefinedBehaviorSanitizer. Prints CTest's summary. Fails first on a
+# tracked C++ source that differs from the project's .clang-format.
 #   scripts/test.sh            both builds
 #   scripts/test.sh --quick    the normal build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
+# Formatting first: a misformatted source fails the run before anything is built.
+scripts/check_format.sh
 JOBS=${JOBS:-$(nproc)}
 # The tests mostly wait (pseudo-terminals, the device's pauses), so more of them run at once
 # than there are cores.

@@ -70,7 +70,7 @@ Run runOnce(const QString& simulator, const QString& dir, const QByteArray& file
     zat::bench::ProcessTime time;
     double wallAtAnnouncement = -1;
     double cpuAtAnnouncement = 0;
-    loader.form().txt_buffer.addObserver([&] {
+    loader.form().txt_buffer.observers().add([&] {
         if (wallAtAnnouncement < 0 && loader.transfer().running() &&
             loader.buffer().contains("UH")) {
             wallAtAnnouncement = time.wallSeconds();

@@ -65,7 +65,7 @@ void ConfiguratorApp::wireLink() {
 }
 
 bool ConfiguratorApp::startUp(StartQuestion question) {
-    // 1. The firmware question; No is preselected.
+    // The firmware question; No is preselected.
     if (question == StartQuestion::Ask) {
         const Dialogs::Answer a =
             dialogs_.question(startQuestion(), QStringLiteral("Вход в конфигуратор"), true);
@@ -74,11 +74,11 @@ bool ConfiguratorApp::startUp(StartQuestion question) {
             return false;
         }
     }
-    // 2, 3.
+    // The form-level flags and the receive buffer, then the tool tips.
     start_up::resetFormState(form_);
     form_.tips_on();
 
-    // 4. From here on every failure goes to the start-up's trap, which skips the rest.
+    // From here on every failure goes to the start-up's trap, which skips the rest.
     try {
         runSteps();
     } catch (const ZatError& e) {
@@ -90,7 +90,7 @@ bool ConfiguratorApp::startUp(StartQuestion question) {
         return true;
     }
 
-    // 27. The caption file, last; its own failures take the same trap.
+    // The caption file, last; its own failures take the same trap.
     captionOutcome_ = files::readCaptionFileAtStartUp(form_, dialogs_, workingDir_);
     pump_.pumpEvents();
     startUpComplete_ = captionOutcome_ == files::CaptionFileOutcome::Applied;
@@ -99,41 +99,42 @@ bool ConfiguratorApp::startUp(StartQuestion question) {
 
 void ConfiguratorApp::runSteps() {
     using namespace start_up;
-    fillLists(form_);              // 5
-    shapeGprsLabels(form_);        // 6
-    fillOutputModes(form_);        // 7
-    shapePins(form_);              // 8
-    shapeOwnerGrids(form_);        // 9
-    shapeNumberGrids(form_);       // 10
-    shapeInputsProperties(form_);  // 11
-    shapeInputsToOut(form_);       // 12
-    shapeArmingGrids(form_);       // 13
-    shapeOwnerCall(form_);         // 14
-    shapeNotifyGrids(form_);       // 15
-    shapeOwnersLists(form_);       // 16
-    shapeZonesToOwners(form_);     // 17
-    fillTriggerConditions(form_);  // 18
+    fillLists(form_);
+    shapeGprsLabels(form_);
+    fillOutputModes(form_);
+    shapePins(form_);
+    shapeOwnerGrids(form_);
+    shapeNumberGrids(form_);
+    shapeInputsProperties(form_);
+    shapeInputsToOut(form_);
+    shapeArmingGrids(form_);
+    shapeOwnerCall(form_);
+    shapeNotifyGrids(form_);
+    shapeOwnersLists(form_);
+    shapeZonesToOwners(form_);
+    fillTriggerConditions(form_);
     pump_.pumpEvents();
-    fillSmsKinds(form_);  // 19
+    fillSmsKinds(form_);
 
-    form_.Command_flat_Click();   // 20
-    writePresetNames(form_);      // 21
-    shapeCsdGrid(form_);          // 22
-    shapeTemperatureGrid(form_);  // 23
+    form_.Command_flat_Click();  // the factory configuration
+    writePresetNames(form_);
+    shapeCsdGrid(form_);
+    shapeTemperatureGrid(form_);
 
-    // 24. Two different values, so the analogue caption rule runs whatever the field held.
+    // Two different values, so the analogue caption rule runs whatever the field held.
     form_.Text_lev_z6.setText(QStringLiteral("0"));
     pump_.pumpEvents();
     form_.Text_lev_z6.setText(QStringLiteral("30"));
     pump_.pumpEvents();
 
-    // 25.
+    // The CSD status grid brought into line with the names above, the factory configuration
+    // once more (with the GPRS page disabled), and the tool tips of what it chose.
     form_.csd_input_grid();
     form_.fl_m();
     form_.tips_on();
     pump_.pumpEvents();
 
-    loadLogo();  // 26
+    loadLogo();
 }
 
 void ConfiguratorApp::loadLogo() {

@@ -59,7 +59,7 @@ class ConfiguratorApp {
     files::CaptionFileOutcome captionOutcome() const { return captionOutcome_; }
     // Whether the start-up ran every step without a failure.
     bool startUpComplete() const { return startUpComplete_; }
-    // Whether step 26 found a picture for the logo.
+    // Whether the start-up found a picture for the logo (logo.jpg in the working directory).
     bool logoLoaded() const { return logoLoaded_; }
 
     // The exchange tick's timer: 2000 ms, running from the start.

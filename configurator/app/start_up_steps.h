@@ -9,17 +9,18 @@ class Form;
 // itself. ConfiguratorApp::startUp runs them in order inside its error trap.
 namespace zat::app::start_up {
 
-// Step 2: the form-level flags and the receive buffer.
+// The form-level flags and the receive buffer.
 void resetFormState(model::Form& f);
-// Step 5: port, flow control, hours, SMS commands, delays, short beep, microphone.
+// The lists with their first choice: port, flow control, hours, SMS commands, delays, short beep,
+// microphone.
 void fillLists(model::Form& f);
-// Step 6.
+// The captions and shape of the GPRS page's label grid.
 void shapeGprsLabels(model::Form& f);
-// Step 7.
+// The outputs' mode lists (output 3 has the blinking mode as well).
 void fillOutputModes(model::Form& f);
-// Step 8: the connector legend of the wiring page.
+// The connector legend of the wiring page.
 void shapePins(model::Form& f);
-// Steps 9 to 17: the owner and input grids.
+// The owner and input grids: headers, captions and sizes.
 void shapeOwnerGrids(model::Form& f);
 void shapeNumberGrids(model::Form& f);
 void shapeInputsProperties(model::Form& f);
@@ -29,15 +30,15 @@ void shapeOwnerCall(model::Form& f);
 void shapeNotifyGrids(model::Form& f);
 void shapeOwnersLists(model::Form& f);
 void shapeZonesToOwners(model::Form& f);
-// Step 18 (without its event pump): trigger conditions and arming call kinds.
+// The inputs' trigger conditions and the arming call kinds.
 void fillTriggerConditions(model::Form& f);
-// Step 19.
+// The SMS kinds of the eight owners' lists.
 void fillSmsKinds(model::Form& f);
-// Step 21: the preset's input names and short texts, written once more.
+// The preset's input names and short texts, written once more.
 void writePresetNames(model::Form& f);
-// Step 22: the CSD status grid's header and column widths.
+// The CSD status grid's header and column widths.
 void shapeCsdGrid(model::Form& f);
-// Step 23.
+// The temperature notification grid: captions, number row and column widths.
 void shapeTemperatureGrid(model::Form& f);
 
 }  // namespace zat::app::start_up

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "device_exchange.h"
 #include "device_status.h"
 #include "dialogs.h"
 #include "limited_event_pump.h"

@@ -1,18 +1,9 @@
 #include "reply_text.h"
 
+#include "hex_text.h"
 #include "zat_error.h"
 
 namespace zat::exchange::reply_text {
-
-namespace {
-int hexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    return -1;
-}
-}  // namespace
 
 quint8 byteAt(const QString& text, int start, int k) {
     const qsizetype pos = qsizetype(start) + 3 * qsizetype(k);
@@ -20,15 +11,14 @@ quint8 byteAt(const QString& text, int start, int k) {
         throw ZatError(errnum::kBadData,
                        QStringLiteral("Сообщение устройства оборвано: нет байта %1").arg(k));
     }
-    const int hi = hexDigit(text[pos]);
-    const int lo = hexDigit(text[pos + 1]);
-    if (hi < 0 || lo < 0) {
+    const auto value = hex_text::pairAt(text, pos);
+    if (!value) {
         throw ZatError(errnum::kBadData,
                        QStringLiteral("Байт %1 сообщения устройства не читается: \"%2\"")
                            .arg(k)
                            .arg(text.mid(pos, 2)));
     }
-    return quint8(hi << 4 | lo);
+    return *value;
 }
 
 QByteArray bytesAt(const QString& text, int start, int first, int count) {

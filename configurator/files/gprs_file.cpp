@@ -78,7 +78,11 @@ void writeGprsFile(Form& form, const QString& path, const QDateTime& when) {
 bool readGprsFile(Form& form, const QString& path) {
     form.Text_file_name.setText(path);
     form.f_r_name = path;
-    const GprsFileScan scan = scanGprsFile(cp1251::decode(readWholeFile(path)));
+    return readGprsBytes(form, readWholeFile(path));
+}
+
+bool readGprsBytes(Form& form, const QByteArray& contents) {
+    const GprsFileScan scan = scanGprsFile(cp1251::decode(contents));
     if (scan.version) form.Label_version.setCaption(*scan.version);
     if (!scan.imageDigits) return false;  // nothing to decode, and nothing to say about it
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -43,6 +44,8 @@ void writeGprsFile(model::Form& form, const QString& path, const QDateTime& when
 // ZatError when the file cannot be read or its image is refused (then no setting changes
 // either).
 bool readGprsFile(model::Form& form, const QString& path);
+// The same for the file's contents: everything readGprsFile does after reading them.
+bool readGprsBytes(model::Form& form, const QByteArray& contents);
 
 // Connects "Сохранить файл" and "Открыть файл" to the operations above.
 void wireGprsFileButtons(model::Form& form, Dialogs& dialogs, LocalClock now);

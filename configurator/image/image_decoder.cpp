@@ -42,6 +42,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Not every compiler deduces an aggregate's template arguments from its initialisers yet.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void write(const Assignment& a) {
     std::visit(Overloaded{

@@ -7,14 +7,6 @@
 namespace zat::image {
 namespace {
 
-int digitValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    return -1;
-}
-
 [[noreturn]] void refuse(const QString& why) {
     throw ZatError(errnum::kBadData, QStringLiteral("Образ настроек повреждён: %1").arg(why));
 }
@@ -23,13 +15,12 @@ int digitValue(QChar c) {
 int byteAt(const QString& text, qsizetype at, int n) {
     if (at + 2 > text.size())
         refuse(QStringLiteral("байт %1 отсутствует (текст образа обрывается раньше)").arg(n));
-    const int hi = digitValue(text[at]);
-    const int lo = digitValue(text[at + 1]);
-    if (hi < 0 || lo < 0)
+    const auto value = hex_text::pairAt(text, at);
+    if (!value)
         refuse(QStringLiteral("байт %1 \"%2\" — не две шестнадцатеричные цифры")
                    .arg(n)
                    .arg(text.mid(at, 2)));
-    return hi * 16 + lo;
+    return *value;
 }
 
 }  // namespace

@@ -64,23 +64,23 @@ QString phoneStep(const QString& text) {
     qsizetype i = 0;
     if (!text.isEmpty() && text[0] == u'+') i = 1;
     while (i < text.size() && isDigit(text[i])) ++i;
-    return text.left(i).left(14);
+    return text.left(i).left(kPhoneMax);
 }
 
 QString charge1Step(const QString& text) {
-    return cutAtFirst(text, isDigit).left(4);
+    return cutAtFirst(text, isDigit).left(kCharge1Max);
 }
 
 QString charge2Step(const QString& text) {
-    return cutAtFirst(text, isUssd).left(8);
+    return cutAtFirst(text, isUssd).left(kCharge2Max);
 }
 
 QString nameStep(const QString& text) {
-    return cutAtFirst(text.left(4), isLatinOrDigit);
+    return cutAtFirst(text.left(kNameLength), isLatinOrDigit);
 }
 
 QString pinStep(const QString& text) {
-    const QString two = text.left(2);
+    const QString two = text.left(kPinLength);
     return cutAtFirst(two, isLatinOrDigit) == two ? two : factory::kPinCode;
 }
 

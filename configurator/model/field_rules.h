@@ -30,21 +30,29 @@ QString numericStep(const QString& text, const QString& fallback);
 // Temperatures -128..127 with one optional leading sign; a lone sign stays.
 QString signedStep(const QString& text, const QString& fallback);
 
-QString phoneStep(const QString& text);    // digits, "+" first only; 14 characters
-QString charge1Step(const QString& text);  // digits; 4 characters
-QString charge2Step(const QString& text);  // digits, "*", "#"; 8 characters
-QString nameStep(const QString& text);     // Latin letters and digits; cut to 4 first
-// Two Latin letters or digits; cut to 2 first, then any other character gives the
+// Each text's longest form is what the device keeps of it in its settings image; a test
+// ties every limit below to its place in the image layout.
+inline constexpr int kPhoneMax = 14;      // a dial record holds "ATD", the number and ";,"
+inline constexpr int kCharge1Max = 4;     // "ATD", the number, ";" CR ","
+inline constexpr int kCharge2Max = 8;     // the request, '"' CR ","
+inline constexpr int kNameLength = 4;     // four characters per input or output name
+inline constexpr int kPinLength = 2;      // the SMS command code
+inline constexpr int kShortTextMax = 31;  // 32-byte slots less their terminator
+
+QString phoneStep(const QString& text);    // digits, "+" first only; kPhoneMax characters
+QString charge1Step(const QString& text);  // digits; kCharge1Max characters
+QString charge2Step(const QString& text);  // digits, "*", "#"; kCharge2Max characters
+QString nameStep(const QString& text);     // Latin letters and digits; cut to kNameLength first
+// Two Latin letters or digits; cut to kPinLength first, then any other character gives the
 // factory code as a whole.
 QString pinStep(const QString& text);
-inline constexpr int kShortTextMax = 31;
 // First step of the revert rule: cut at the first character that is not printable ASCII.
 QString printableStep(const QString& text);
 // GPRS texts stored in comma-terminated image slots: printable ASCII, cut at the first
 // comma, at most `maxLength` characters.
 QString slotTextStep(const QString& text, int maxLength);
-inline constexpr int kApnMax = 31;
-inline constexpr int kIpMax = 24;
+inline constexpr int kApnMax = 31;    // 32-byte slot less its terminator
+inline constexpr int kIpMax = 24;     // 25-byte slot less its terminator
 inline constexpr int kPortMax = 246;  // 247-byte slot less its terminator
 
 inline constexpr int kTerminalMax = 120;  // Text_at longer than this ...

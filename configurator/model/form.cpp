@@ -34,7 +34,8 @@ template <typename T>
 T& pick(const std::array<T*, 8>& family, int k, const char* what) {
     if (k < 1 || k > int(family.size()))
         throw ZatError(
-            381, QStringLiteral("Subscript out of range: %1%2").arg(QLatin1String(what)).arg(k));
+            errnum::kSubscriptOutOfRange,
+            QStringLiteral("Subscript out of range: %1%2").arg(QLatin1String(what)).arg(k));
     return *family[std::size_t(k - 1)];
 }
 }  // namespace
@@ -136,7 +137,7 @@ T& pick3(T& a, T& b, T& c, int k, const char* what) {
             return c;
         default:
             throw ZatError(
-                381,
+                errnum::kSubscriptOutOfRange,
                 QStringLiteral("Subscript out of range: %1%2").arg(QLatin1String(what)).arg(k));
     }
 }

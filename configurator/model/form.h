@@ -30,7 +30,13 @@ class HelpWindow {
 //   form.cpp             building the window (lists, fixed captions, state at creation)
 //   factory_defaults.cpp common_default, fl_m, Command_flat
 //   field_rules.cpp      the correction rules of the text fields
-//   editor_rules.cpp     grid click rules, output modes, wiring, tool tips
+//   editor_rules.cpp     check boxes and lists that enable, explain or fill other elements
+//   grid_rules.cpp       clicks on the configuration grids and the grid refreshes
+//   output_modes.cpp     what choosing an output's mode does (output_mode_table.cpp: the
+//                        modes' tips and settings)
+//   wiring.cpp           the wiring diagram (sxema)
+//   tool_tips.cpp        the tool tip refresh (tool_tip_texts.cpp: the texts)
+//   window_lists.cpp     the items of the window's lists
 class Form {
   public:
     Form();

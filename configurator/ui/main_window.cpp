@@ -83,7 +83,7 @@ QWidget* MainWindow::buildStrip() {
     auto* v = new QVBoxLayout(strip);
     v->setContentsMargins(0, 0, 0, 0);
 
-    DrawingWidget* logo = binder_.picture(f.Image1, strip);
+    DrawingWidget* logo = binder_.picture(f.Image1, new DrawingWidget(strip));
     logo->setFixedSize(twipsToPixels(kLogoWidthTwips, this), twipsToPixels(kLogoHeightTwips, this));
     v->addWidget(logo, 0, Qt::AlignHCenter);
 

@@ -30,7 +30,7 @@ QWidget* buildWiringPage(PageKit& kit) {
                               &f.Picture_z4,   &f.Picture_z3,   &f.Picture_z2,   &f.Picture_z1,
                               &f.Picture_gnd1, &f.Picture_12v};
     for (int i = 0; i < 10; ++i) {
-        DrawingWidget* d = kit.bind.picture(*rows[i], page);
+        DrawingWidget* d = kit.bind.picture(*rows[i], new DrawingWidget(page));
         d->setFixedSize(190, pins->rowHeight(i + 2));
         pictures->addWidget(d);
     }
@@ -40,11 +40,11 @@ QWidget* buildWiringPage(PageKit& kit) {
     h->addSpacing(16);
 
     auto* right = new QVBoxLayout;
-    DrawingWidget* board = kit.bind.picture(f.Picture_zat_e, page);
+    DrawingWidget* board = kit.bind.picture(f.Picture_zat_e, new DrawingWidget(page));
     board->setFixedSize(board->sizeHint());
     right->addWidget(board);
     right->addSpacing(12);
-    DrawingWidget* sensor = kit.bind.picture(f.Picture_dallas, page);
+    DrawingWidget* sensor = kit.bind.picture(f.Picture_dallas, new DrawingWidget(page));
     sensor->setFixedSize(sensor->sizeHint());
     right->addWidget(sensor);
     right->addWidget(PageKit::caption(
@@ -61,7 +61,7 @@ QWidget* buildWiringPage(PageKit& kit) {
     for (model::Picture* t :
          {&f.Picture_empty, &f.Picture_d1_on_d2_on, &f.Picture_d1_of_d2_on, &f.Picture_d1_on_d2_of,
           &f.Picture_d1_of_d2_of, &f.Picture_diod_plus, &f.Picture_rele_plus})
-        kit.bind.picture(*t, templates);
+        kit.bind.picture(*t, new DrawingWidget(templates));
     return page;
 }
 

@@ -165,19 +165,19 @@ void LoadRun::setUpControls() {
     // business and is neither read nor written here.
     LoaderForm& f = loader_.form();
     f.cmbPort.setItems(com_ports::itemNames());
-    f.cmbPort.setIndex(o_.port.number - 1);
+    f.cmbPort.setListIndex(o_.port.number - 1);
     f.Combo_com.setItems({QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS"),
                           QStringLiteral("RTSXon/Xoff")});
     f.Check_csd_mode.setChecked(!o_.dialNumber.isEmpty());
     loader_.clickCsdMode();
     if (o_.settings) f.txtComSet.setText(*o_.settings);
-    if (o_.flow) f.Combo_com.setIndex(*o_.flow);
+    if (o_.flow) f.Combo_com.setListIndex(*o_.flow);
 
-    f.Command_open_file_.addObserver([this] { followProgress(); });
-    f.Label_flash_error.addObserver([this] { followProgress(); });
-    f.Label_data_cable_error.addObserver([this] { followProgress(); });
+    f.Command_open_file_.observers().add([this] { followProgress(); });
+    f.Label_flash_error.observers().add([this] { followProgress(); });
+    f.Label_data_cable_error.observers().add([this] { followProgress(); });
     // Anything the device says shows it is still there: the limit on silence starts again.
-    f.txt_buffer.addObserver([this] {
+    f.txt_buffer.observers().add([this] {
         const qsizetype size = loader_.buffer().size();
         if (loader_.buffer().contains("UH") || loader_.buffer().contains("UN")) announced_ = true;
         if (transferring_ && size > heard_)

@@ -3,34 +3,32 @@
 #include <QHash>
 #include <QWidget>
 
+#include "element_binder.h"
 #include "loader.h"
 
 namespace zat::loader {
 
 // The loader's one window. Every control of the core's form has one widget of the same
-// object name; the window draws the control's state and forwards the installer's clicks
-// and edits. It holds no behaviour of its own.
+// object name, bound by the element binder both windows use: the widget draws the
+// control's state, and the installer's clicks and edits go to the control, whose rules
+// the core wired. The window holds no behaviour of its own.
 class LoaderWindow : public QWidget {
     Q_OBJECT
   public:
     explicit LoaderWindow(Loader& loader, QWidget* parent = nullptr);
 
     // The widget bound to a control, by element name.
-    QWidget* widgetFor(const QString& name) const { return widgets_.value(name); }
-    const QHash<QString, QWidget*>& widgets() const { return widgets_; }
+    QWidget* widgetFor(const QString& name) const { return binder_.widget(name); }
+    const QHash<QString, QWidget*>& widgets() const { return binder_.widgets(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void build();
-    QWidget* make(Control& c);
-    void bind(Control& c, QWidget* w);
-    void draw(Control& c, QWidget* w);
-    void connectClicks();
 
     Loader& loader_;
-    QHash<QString, QWidget*> widgets_;
+    ui::ElementBinder binder_;
 };
 
 }  // namespace zat::loader

@@ -1,39 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "cli_command.h"
 #include "configuration_parameters.h"
 #include "gprs_file_format.h"
+#include "sim_process.h"
 
 namespace zat::cli {
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using test::ProcessOutcome;
+using test::readBytes;
 
 // zatcfg as an installer runs it, in a folder of its own.
-Outcome zatcfg(const QStringList& args, const QString& workingDir) {
-    QProcess p;
-    p.setWorkingDirectory(workingDir);
-    p.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"), args);
-    Outcome r;
-    if (!p.waitForFinished(30000)) return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+ProcessOutcome zatcfg(const QStringList& args, const QString& workingDir) {
+    return test::runProcess(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"), args,
+                            workingDir);
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
@@ -51,16 +36,16 @@ QStringList lines(const QByteArray& text) {
 class ZatcfgTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const Outcome r =
+        const ProcessOutcome r =
             zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), factory}, dir.path());
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         ASSERT_TRUE(r.err.isEmpty());
     }
 
-    Outcome run(const QStringList& args) { return zatcfg(args, dir.path()); }
+    ProcessOutcome run(const QStringList& args) { return zatcfg(args, dir.path()); }
 
     QStringList dump(const QString& file) {
-        const Outcome r = run({QStringLiteral("dump"), file});
+        const ProcessOutcome r = run({QStringLiteral("dump"), file});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         return lines(r.out);
     }
@@ -86,7 +71,7 @@ TEST_F(ZatcfgTest, FactoryWritesTheFactoryImageAndDumpShowsIt) {
     EXPECT_EQ(fileLines[4], QStringLiteral("?>"));
 
     // Without -o the same file goes to standard output.
-    const Outcome toStdout = run({QStringLiteral("factory")});
+    const ProcessOutcome toStdout = run({QStringLiteral("factory")});
     ASSERT_EQ(toStdout.exitCode, 0);
     EXPECT_EQ(QString::fromLatin1(toStdout.out).split(QStringLiteral("\r\n")).value(3),
               fileLines[3]);
@@ -144,11 +129,11 @@ TEST_F(ZatcfgTest, FactoryWritesTheFactoryImageAndDumpShowsIt) {
 TEST_F(ZatcfgTest, SetRunsTheWindowsRulesAndSaves) {
     const QString edited = dir.filePath(QStringLiteral("edited.php"));
     const QByteArray factoryBytes = readBytes(factory);
-    Outcome r = run({QStringLiteral("set"), factory, QStringLiteral("-o"), edited,
-                     QStringLiteral("Text_Tmin=-129"),
-                     QStringLiteral("click:MSFlexGrid_inputs_properties(5,10)"),
-                     QStringLiteral("Text_short2=Back door"), QStringLiteral("Check_gprs=1"),
-                     QStringLiteral("Text_gprs_period=12")});
+    ProcessOutcome r = run({QStringLiteral("set"), factory, QStringLiteral("-o"), edited,
+                            QStringLiteral("Text_Tmin=-129"),
+                            QStringLiteral("click:MSFlexGrid_inputs_properties(5,10)"),
+                            QStringLiteral("Text_short2=Back door"), QStringLiteral("Check_gprs=1"),
+                            QStringLiteral("Text_gprs_period=12")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(readBytes(factory), factoryBytes);  // -o leaves the source alone
 
@@ -178,9 +163,9 @@ TEST_F(ZatcfgTest, SetRunsTheWindowsRulesAndSaves) {
 TEST_F(ZatcfgTest, SetNamesEveryCorrectionAndStrictRefusesThem) {
     const QByteArray before = readBytes(factory);
     // Accepted values say nothing; a number written "01" for 1 is no correction.
-    Outcome r = run({QStringLiteral("set"), factory, QStringLiteral("-o"),
-                     dir.filePath(QStringLiteral("plain.php")), QStringLiteral("Text_Tmin=-20"),
-                     QStringLiteral("Check_gprs=01")});
+    ProcessOutcome r = run({QStringLiteral("set"), factory, QStringLiteral("-o"),
+                            dir.filePath(QStringLiteral("plain.php")),
+                            QStringLiteral("Text_Tmin=-20"), QStringLiteral("Check_gprs=01")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 
@@ -217,7 +202,7 @@ TEST_F(ZatcfgTest, DiffListsWhatDiffersAndSaysSoInItsExitCode) {
                   .exitCode,
               0);
 
-    Outcome r = run({QStringLiteral("diff"), factory, factory});
+    ProcessOutcome r = run({QStringLiteral("diff"), factory, factory});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.isEmpty());
 
@@ -259,7 +244,7 @@ TEST_F(ZatcfgTest, FailuresExitNonZeroWithOneLineSayingWhy) {
     const QByteArray factoryBytes = readBytes(factory);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const Outcome r = run(c.args);
+        const ProcessOutcome r = run(c.args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("zatcfg: "))) << r.err.toStdString();
@@ -270,7 +255,7 @@ TEST_F(ZatcfgTest, FailuresExitNonZeroWithOneLineSayingWhy) {
 }
 
 TEST_F(ZatcfgTest, HelpListsTheCommands) {
-    const Outcome r = run({QStringLiteral("--help")});
+    const ProcessOutcome r = run({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* synopsis :
          {"factory [-o FILE]", "dump FILE", "set FILE [-o OUT] [--strict] EDIT...", "diff A B"})

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "case_name.h"
 #include "cli_command.h"
 #include "device_commands.h"
 #include "fake_serial_port.h"
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](sim::SimDevice& d) { d.setClockReplyOnRequest(false); },
                 [](DeviceSession& s) { s.setClock(); },
                 "the device did not answer the clock request within 30 s"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 TEST(DeviceSessionTest, AModemThatTakesNoBytesEndsTheOpeningAtItsLimit) {
     // Hardware flow control with the modem switched off: the output queue never empties.
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](sim::SimModem& m) { m.setSilent(true); },
                               {link::modem_text::kNoTextMode, link::modem_text::kNoSmsPrompt,
                                link::modem_text::kNoSmsSentOk}}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 TEST(DeviceSessionTest, TheSmsReachesTheModemAsTyped) {
     Rig rig(true);

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "case_name.h"
 #include "fake_serial_port.h"
 #include "sim_clock.h"
 #include "zat_error.h"
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"own timeout before the limit", 1000, 300, 5000, Ends::TimesOut, 300},
         WaitCase{"limit before own timeout", 1000, 3000, 5000, Ends::HitsLimit, 1000},
         WaitCase{"no limit, own timeout", -1, 300, 5000, Ends::TimesOut, 300}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 TEST(LimitedEventPumpTest, AWaitThatHoldsAtOnceIsNotCutByARunOutLimit) {
     SimClock clock;

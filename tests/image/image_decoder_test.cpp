@@ -19,10 +19,6 @@ namespace {
 using model::Form;
 using namespace test;
 
-QByteArray ascii(const char* s, int size = -1) {
-    return size < 0 ? QByteArray(s) : QByteArray(s, size);
-}
-
 using Configure = std::function<void(Form&)>;
 
 std::unique_ptr<Form> formWith(const Configure& setup) {

@@ -16,10 +16,6 @@ namespace {
 using model::Form;
 using namespace test;
 
-QByteArray ascii(const char* s, int size = -1) {
-    return size < 0 ? QByteArray(s) : QByteArray(s, size);
-}
-
 TEST(ImageFixture, FactoryFixtureHoldsTheFactorySettingsWhereTheLayoutPutsThem) {
     // The fixture was worked out by hand; these fields are read back from it independently.
     const QByteArray img = factoryImageFixture();

@@ -37,6 +37,10 @@ void setConfigurationB(model::Form& form);
 // A copy of `image` with `bytes` from `offset`.
 QByteArray patched(QByteArray image, int offset, const QByteArray& bytes);
 QByteArray bytes(std::initializer_list<int> values);
+// The characters of s; with a size, that many (zero bytes included).
+inline QByteArray ascii(const char* s, int size = -1) {
+    return size < 0 ? QByteArray(s) : QByteArray(s, size);
+}
 
 }  // namespace zat::image::test
 

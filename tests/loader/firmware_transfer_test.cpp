@@ -13,21 +13,9 @@ namespace {
 
 constexpr int kBlock = FirmwareTransfer::kBlockBytes;
 
-// A firmware file: the four header bytes, then `dataBytes` bytes that differ from their
-// neighbours so that a lost, doubled or reordered byte shows.
-QByteArray firmware(unsigned char b0, unsigned char b2, int dataBytes) {
-    QByteArray f;
-    f += char(b0);
-    f += char(0x00);
-    f += char(b2);
-    f += char(0x00);
-    for (int i = 0; i < dataBytes; ++i) f += char((i * 7 + i / 256 + 3) & 0xFF);
-    return f;
-}
-
 // A header that gives 248 units: 31 blocks.
 QByteArray firmware248(int dataBytes) {
-    return firmware(0xF0, 0x01, dataBytes);
+    return firmwareFile(0xF0, 0x01, dataBytes);
 }
 
 class TransferTest : public LoaderFixture {
@@ -118,7 +106,7 @@ TEST_F(TransferTest, ThirtyOneBlocksGoOutInFileOrderAndTheButtonShowsTheProgress
 
 TEST_F(TransferTest, HandshakeFindsTheVariantAnywhereInTheReceivedText) {
     device.setAnnounce(QByteArray("\x00zUNq", 5));
-    const auto& r = transfer(firmware(0x09, 0x08, 3 * kBlock));  // 16 + 8 units, UN: 16
+    const auto& r = transfer(firmwareFile(0x09, 0x08, 3 * kBlock));  // 16 + 8 units, UN: 16
     EXPECT_TRUE(r.variantUN);
     EXPECT_EQ(r.unitCount, 16);
     EXPECT_EQ(device.blockWrites(), 2);
@@ -138,14 +126,14 @@ TEST_F(TransferTest, UnDeviceStopsAtTwoHundredFortyUnits) {
 
 TEST_F(TransferTest, UnitLimitEndsTheTransferEvenWhenTheCountIsLarger) {
     // 255 units never equal a multiple of 8: the limit of 248 ends it after 31 blocks.
-    const auto& r = transfer(firmware(0x10, 0xE8, 40 * kBlock));
+    const auto& r = transfer(firmwareFile(0x10, 0xE8, 40 * kBlock));
     EXPECT_EQ(r.unitCount, 255);
     EXPECT_EQ(r.unitsSent, 248);
     EXPECT_EQ(device.blockWrites(), 31);
 }
 
 TEST_F(TransferTest, UnitCountOfSixteenEndsAfterTwoBlocks) {
-    const QByteArray file = firmware(0x09, 0x00, 5 * kBlock);
+    const QByteArray file = firmwareFile(0x09, 0x00, 5 * kBlock);
     const auto& r = transfer(file);
     EXPECT_EQ(r.unitCount, 16);
     EXPECT_EQ(device.blockWrites(), 2);
@@ -156,7 +144,7 @@ TEST_F(TransferTest, UnitCountOfSixteenEndsAfterTwoBlocks) {
 TEST_F(TransferTest, FlashErrorsAreCountedAndTheNextBlockFollows) {
     device.queueBlockReplies({"FA", "FA", "FA", "Ok"});
     auto flash = recordCaptions(form().Label_flash_error);
-    const auto& r = transfer(firmware(0x09, 0x00, 2 * kBlock));
+    const auto& r = transfer(firmwareFile(0x09, 0x00, 2 * kBlock));
 
     EXPECT_EQ(r.flashErrors, 3);
     EXPECT_EQ(r.linkErrors, 0);
@@ -168,7 +156,7 @@ TEST_F(TransferTest, FlashErrorsAreCountedAndTheNextBlockFollows) {
 
 TEST_F(TransferTest, FlashErrorArrivingTogetherWithOkIsCountedAndTheBlockAccepted) {
     device.queueBlockReplies({"FAOk"});
-    const auto& r = transfer(firmware(0x09, 0x00, 2 * kBlock));
+    const auto& r = transfer(firmwareFile(0x09, 0x00, 2 * kBlock));
     EXPECT_EQ(r.flashErrors, 1);
     EXPECT_EQ(device.blockWrites(), 2);
     EXPECT_EQ(r.end, FirmwareTransfer::End::Done);
@@ -176,7 +164,7 @@ TEST_F(TransferTest, FlashErrorArrivingTogetherWithOkIsCountedAndTheBlockAccepte
 
 TEST_F(TransferTest, DamagedBlockIsSentAgainUnchanged) {
     device.queueBlockReplies({"RE"});
-    const QByteArray file = firmware(0x09, 0x00, 2 * kBlock);
+    const QByteArray file = firmwareFile(0x09, 0x00, 2 * kBlock);
     const auto& r = transfer(file);
 
     EXPECT_EQ(r.linkErrors, 1);
@@ -257,7 +245,7 @@ TEST_F(TransferTest, FileThatCannotBeOpenedEndsThroughTheErrorPath) {
 
 TEST_F(TransferTest, HeaderWithFewerUnitsThanAnUnDeviceKeepsIsRefused) {
     device.setAnnounce("UN");
-    transfer(firmware(0x00, 0x00, 4 * kBlock));  // 7 units, minus 8
+    transfer(firmwareFile(0x00, 0x00, 4 * kBlock));  // 7 units, minus 8
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(device.blockWrites(), 0);
     expectIdleButton();

@@ -6,16 +6,12 @@
 
 #include "cp1251.h"
 #include "loader_fixture.h"
+#include "sim_process.h"
 
 using namespace zat;
 using namespace zat::test;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class CaptionFileTest : public LoaderFixture {
   protected:
@@ -33,9 +29,9 @@ class CaptionFileTest : public LoaderFixture {
 TEST_F(CaptionFileTest, MissingFileIsWrittenFreshByteForByte) {
     EXPECT_EQ(loader.start(), loader::CaptionFileResult::Written);
     const QByteArray golden =
-        readAll(QStringLiteral(ZAT_TEST_DATA_DIR "/loader/u_l_config_fresh.txt"));
+        readBytes(QStringLiteral(ZAT_TEST_DATA_DIR "/loader/u_l_config_fresh.txt"));
     ASSERT_FALSE(golden.isEmpty());
-    EXPECT_EQ(readAll(path(loader::kCaptionFileName)), golden);
+    EXPECT_EQ(readBytes(path(loader::kCaptionFileName)), golden);
     // The fresh file's command is not applied in this run.
     EXPECT_TRUE(form().Combo_command.items().isEmpty());
     EXPECT_EQ(form().Text_sms.text(), QStringLiteral("640215"));
@@ -48,15 +44,18 @@ TEST_F(CaptionFileTest, FreshFileReadBackChangesNoTextAndAddsTheLoadingCommand) 
     ScriptedDialogs dialogs2;
     loader::Loader again(port2, clock2, dialogs2, dir.path());
     EXPECT_EQ(again.start(), loader::CaptionFileResult::Read);
-    for (loader::Control* c : form().controls()) {
-        const loader::Control* d = again.form().find(c->name());
-        EXPECT_EQ(d->caption(), c->caption()) << c->name().toStdString();
+    for (model::Element* e : form().controls()) {
+        const model::Captioned* c = form().captioned(e->fullName());
+        if (!c) continue;
+        const model::Captioned* d = again.form().captioned(e->fullName());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->caption(), c->caption()) << e->fullName().toStdString();
     }
     EXPECT_EQ(again.texts().openFile, loader.texts().openFile);
     EXPECT_EQ(again.texts().modemMessage, loader.texts().modemMessage);
     EXPECT_EQ(again.form().Combo_command.items(),
               QStringList{QStringLiteral("Загрузка зат-u \t640215")});
-    EXPECT_EQ(again.form().Combo_command.index(), 0);
+    EXPECT_EQ(again.form().Combo_command.listIndex(), 0);
 }
 
 TEST_F(CaptionFileTest, CommandEntriesFillTheListAndTheFirstStaysSelected) {
@@ -66,14 +65,14 @@ TEST_F(CaptionFileTest, CommandEntriesFillTheListAndTheFirstStaysSelected) {
     EXPECT_EQ(form().Combo_command.items(),
               (QStringList{QStringLiteral("first\tabc"), QStringLiteral("second\tdef\tghi"),
                            QStringLiteral("no text here")}));
-    EXPECT_EQ(form().Combo_command.index(), 0);
+    EXPECT_EQ(form().Combo_command.listIndex(), 0);
     EXPECT_EQ(form().Text_sms.text(), QStringLiteral("abc"));
 
     // Choosing an entry puts the text after its first TAB into Text_sms.
-    form().Combo_command.setIndex(1);
+    form().Combo_command.setListIndex(1);
     loader.clickCommand();
     EXPECT_EQ(form().Text_sms.text(), QStringLiteral("def\tghi"));
-    form().Combo_command.setIndex(2);
+    form().Combo_command.setListIndex(2);
     loader.clickCommand();
     EXPECT_EQ(form().Text_sms.text(), QString());
 }
@@ -102,8 +101,8 @@ TEST_F(CaptionFileTest, KnownKeysRelabelTheWindowAndOthersChangeNothing) {
     });
     EXPECT_EQ(form().Form1.caption(),
               QStringLiteral("Загрузчик ПО в устройство  ver 1.2_U_new  от  05/07/12"));
-    EXPECT_EQ(form().Cmd0.caption(), QStringLiteral("Open\twith TAB "));
-    EXPECT_EQ(form().Cmd1.caption(), QStringLiteral("Exit"));
+    EXPECT_EQ(form().Cmd(0).caption(), QStringLiteral("Open\twith TAB "));
+    EXPECT_EQ(form().Cmd(1).caption(), QStringLiteral("Exit"));
     EXPECT_EQ(form().Cmd_atd.caption(), QStringLiteral("Dial"));
     EXPECT_EQ(form().Cmd_ath.caption(), QStringLiteral("Hang up"));
     EXPECT_EQ(form().Check_csd_mode.caption(), QStringLiteral("Modem"));

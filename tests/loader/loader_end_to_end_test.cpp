@@ -10,18 +10,12 @@
 #include "qt_event_pump.h"
 #include "qt_serial_port.h"
 #include "scripted_dialogs.h"
+#include "sim_process.h"
 
 using namespace zat;
 using namespace zat::test;
 
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // The real port and event loop against the simulator program on a pseudo-terminal.
 TEST(LoaderEndToEnd, ThirtyOneBlocksOverAPseudoTerminalReachTheSimulator) {
@@ -68,8 +62,8 @@ TEST(LoaderEndToEnd, ThirtyOneBlocksOverAPseudoTerminalReachTheSimulator) {
     // The last block is not waited for; give the simulator a moment to take it in.
     QTimer tick;
     tick.start(20);
-    pump.waitUntil([&] { return readAll(received) == file; }, 5000);
-    EXPECT_EQ(readAll(received), file);
+    pump.waitUntil([&] { return readBytes(received) == file; }, 5000);
+    EXPECT_EQ(readBytes(received), file);
 
     sim.terminate();
     sim.waitForFinished(5000);

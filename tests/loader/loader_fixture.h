@@ -19,6 +19,18 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace zat::test {
 
+// A firmware file: the four header bytes (b0, 0, b2, 0), then `dataBytes` bytes that differ
+// from their neighbours so that a lost, doubled or reordered byte shows.
+inline QByteArray firmwareFile(unsigned char b0, unsigned char b2, int dataBytes) {
+    QByteArray f;
+    f += char(b0);
+    f += char(0x00);
+    f += char(b2);
+    f += char(0x00);
+    for (int i = 0; i < dataBytes; ++i) f += char((i * 7 + i / 256 + 3) & 0xFF);
+    return f;
+}
+
 // A loader window without widgets on the simulated clock and the fake port, started in
 // a temporary working directory.
 class LoaderFixture : public ::testing::Test {
@@ -41,9 +53,9 @@ class LoaderFixture : public ::testing::Test {
     }
 
     // Every caption the control showed from now on, in order.
-    std::shared_ptr<std::vector<QString>> recordCaptions(loader::Control& c) {
+    std::shared_ptr<std::vector<QString>> recordCaptions(model::Captioned& c) {
         auto seen = std::make_shared<std::vector<QString>>();
-        c.addObserver([&c, seen] {
+        c.observers().add([&c, seen] {
             if (seen->empty() || seen->back() != c.caption()) seen->push_back(c.caption());
         });
         return seen;

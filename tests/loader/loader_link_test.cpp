@@ -48,7 +48,7 @@ class LinkTest : public LoaderFixture {
 
 TEST_F(LinkTest, CableModeAlwaysOpensAt57600WhateverTheSettingsBoxHolds) {
     form().txtComSet.setText(QStringLiteral("9600,n,8,1"));
-    form().cmbPort.setIndex(15);
+    form().cmbPort.setListIndex(15);
     loader.clickCmd(0);
 
     EXPECT_EQ(port.settings(), QStringLiteral("57600,n,8,1"));
@@ -58,9 +58,10 @@ TEST_F(LinkTest, CableModeAlwaysOpensAt57600WhateverTheSettingsBoxHolds) {
     EXPECT_EQ(port.receiveThreshold(), 1);
     EXPECT_EQ(port.inputLength(), 0);
     EXPECT_TRUE(port.written().empty());
-    for (auto* c : {&form().Check_csd_mode, &form().txtComSet, &form().Cmd0, &form().cmbPort,
-                    &form().Combo_com, &form().Cmd_atd, &form().Cmd_ath, &form().Text_zat_phone,
-                    &form().Command_send_sms, &form().Text_sms})
+    for (model::Element* c : std::initializer_list<model::Element*>{
+             &form().Check_csd_mode, &form().txtComSet, &form().Cmd(0), &form().cmbPort,
+             &form().Combo_com, &form().Cmd_atd, &form().Cmd_ath, &form().Text_zat_phone,
+             &form().Command_send_sms, &form().Text_sms})
         EXPECT_FALSE(c->enabled()) << c->name().toStdString();
     EXPECT_TRUE(form().Command_open_file_.enabled());
     EXPECT_EQ(form().Command_open_file_.caption(), QStringLiteral("Открыть и отправить файл"));
@@ -69,7 +70,7 @@ TEST_F(LinkTest, CableModeAlwaysOpensAt57600WhateverTheSettingsBoxHolds) {
 TEST_F(LinkTest, CsdModeOpensWithTheModemSettingsAndSendsNoModemCommands) {
     form().Check_csd_mode.setChecked(true);
     loader.clickCsdMode();
-    EXPECT_EQ(form().Combo_com.index(), 2);
+    EXPECT_EQ(form().Combo_com.listIndex(), 2);
     EXPECT_EQ(form().txtComSet.text(), QStringLiteral("9600,n,8,1"));
     EXPECT_FALSE(form().txtComSet.editable());
 
@@ -78,8 +79,9 @@ TEST_F(LinkTest, CsdModeOpensWithTheModemSettingsAndSendsNoModemCommands) {
     EXPECT_EQ(port.settings(), QStringLiteral("9600,n,8,1"));
     EXPECT_EQ(port.handshaking(), 2);
     EXPECT_TRUE(port.written().empty());
-    for (auto* c : {&form().Cmd_atd, &form().Cmd_ath, &form().Text_zat_phone,
-                    &form().Command_send_sms, &form().Text_sms, &form().Command_open_file_})
+    for (model::Element* c : std::initializer_list<model::Element*>{
+             &form().Cmd_atd, &form().Cmd_ath, &form().Text_zat_phone, &form().Command_send_sms,
+             &form().Text_sms, &form().Command_open_file_})
         EXPECT_TRUE(c->enabled()) << c->name().toStdString();
     EXPECT_FALSE(form().Check_csd_mode.enabled());
 }
@@ -89,7 +91,7 @@ TEST_F(LinkTest, CsdBoxClickedTwiceGivesTheCableRow) {
     loader.clickCsdMode();
     form().Check_csd_mode.setChecked(false);
     loader.clickCsdMode();
-    EXPECT_EQ(form().Combo_com.index(), 0);
+    EXPECT_EQ(form().Combo_com.listIndex(), 0);
     EXPECT_EQ(form().txtComSet.text(), QStringLiteral("57600,n,8,1"));
     EXPECT_FALSE(form().txtComSet.editable());
 }
@@ -102,7 +104,7 @@ TEST_F(LinkTest, FailedOpenShowsTheErrorAndLeavesThePortChoiceUsable) {
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("no device"));
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error#8002"));
     EXPECT_EQ(dialogs.messages()[0].icon, Dialogs::Icon::Critical);
-    EXPECT_TRUE(form().Cmd0.enabled());
+    EXPECT_TRUE(form().Cmd(0).enabled());
     EXPECT_TRUE(form().cmbPort.enabled());
     EXPECT_TRUE(form().Combo_com.enabled());
     EXPECT_FALSE(form().Command_open_file_.enabled());
@@ -151,8 +153,9 @@ TEST_F(LinkTest, HangUpRunsItsPausesAndGivesTheButtonsBack) {
     EXPECT_EQ(w[2].timeMs, 2000);
     EXPECT_EQ(w[3].timeMs, 5000);
     EXPECT_EQ(clock.nowMs(), 6000);
-    for (auto* c :
-         {&form().Cmd_atd, &form().Command_send_sms, &form().Text_sms, &form().Command_open_file_})
+    for (model::Element* c :
+         std::initializer_list<model::Element*>{&form().Cmd_atd, &form().Command_send_sms,
+                                                &form().Text_sms, &form().Command_open_file_})
         EXPECT_TRUE(c->enabled()) << c->name().toStdString();
     EXPECT_EQ(form().Command_open_file_.caption(), QStringLiteral("Открыть и отправить файл"));
 }
@@ -163,7 +166,7 @@ TEST_F(LinkTest, SmsExchangeWithAnAnsweringModem) {
     form().Text_zat_phone.setText(QStringLiteral("+380671234567"));
     form().Text_sms.setText(QStringLiteral("Привет 1"));
     std::vector<bool> openFileEnabled;
-    form().Command_open_file_.addObserver(
+    form().Command_open_file_.observers().add(
         [&] { openFileEnabled.push_back(form().Command_open_file_.enabled()); });
     loader.clickSendSms();
 

@@ -41,14 +41,14 @@ QByteArray readAll(const QString& path) {
 
 TEST_F(LoaderWindowTest, EveryControlHasOneWidgetAndEveryNamedWidgetAControl) {
     QSet<QString> controls;
-    for (loader::Control* c : form().controls()) {
-        controls.insert(c->name());
-        QWidget* w = window.widgetFor(c->name());
-        ASSERT_NE(w, nullptr) << c->name().toStdString();
-        if (c->kind() == loader::Control::Kind::Form)
+    for (model::Element* c : form().controls()) {
+        controls.insert(c->fullName());
+        QWidget* w = window.widgetFor(c->fullName());
+        ASSERT_NE(w, nullptr) << c->fullName().toStdString();
+        if (c->kind() == model::Kind::Window) {
             EXPECT_EQ(w, &window);
-        else
-            EXPECT_EQ(w->objectName(), c->name());
+        }
+        EXPECT_EQ(w->objectName(), c->fullName());
     }
     for (QWidget* w : window.findChildren<QWidget*>()) {
         const QString name = w->objectName();

@@ -13,16 +13,6 @@ namespace {
 
 constexpr int kBlock = FirmwareTransfer::kBlockBytes;
 
-QByteArray firmwareFile(unsigned char b0, unsigned char b2, int blocks) {
-    QByteArray f;
-    f += char(b0);
-    f += char(0);
-    f += char(b2);
-    f += char(0);
-    for (int i = 0; i < blocks * kBlock; ++i) f += char((i * 13 + i / 1040) & 0xFF);
-    return f;
-}
-
 class SimulatedLoadingModeTest : public LoaderFixture {};
 
 }  // namespace
@@ -57,7 +47,7 @@ TEST_F(SimulatedLoadingModeTest, FirmwareArrivesAsFarAsTheUnitsGo) {
             [&](const QByteArray& b) { port.feed(b); });
         device.scriptBlocks(c.script);
 
-        const QByteArray file = firmwareFile(c.b0, c.b2, c.fileBlocks);
+        const QByteArray file = firmwareFile(c.b0, c.b2, c.fileBlocks * kBlock);
         writeFile(QStringLiteral("sim.u"), file);
         loader.start();
         loader.clickCmd(0);

@@ -31,6 +31,7 @@ inline std::map<QString, QString> windowState(zat::model::Form& f) {
             }
             case Kind::Label:
             case Kind::Button:
+            case Kind::Window:
                 s[n + QStringLiteral(".Caption")] = static_cast<Captioned*>(e)->caption();
                 break;
             case Kind::Picture:

@@ -60,5 +60,27 @@ TEST(HexText, MalformedTextIsRefused) {
     EXPECT_EQ(fromCompactHex("4c0d"), bytes({0x4C, 0x0D}));
 }
 
+TEST(HexText, PairAtReadsTwoDigitsAnywhereAndNothingElse) {
+    const QString text = QStringLiteral("4c F0 9G 0");
+    struct Case {
+        qsizetype at;
+        std::optional<quint8> value;
+    };
+    const Case cases[] = {
+        {0, 0x4C},           // lower case
+        {3, 0xF0},           // upper case
+        {1, std::nullopt},   // "c " : the blank is no digit
+        {6, std::nullopt},   // "9G"
+        {9, std::nullopt},   // one digit left before the end
+        {10, std::nullopt},  // at the end
+        {-1, std::nullopt},  // before the start
+        {8, std::nullopt},   // " 0"
+    };
+    for (const auto& c : cases) EXPECT_EQ(pairAt(text, c.at), c.value) << c.at;
+    // Characters beyond Latin-1 that fold to digits elsewhere are not digits here.
+    EXPECT_FALSE(pairAt(QStringLiteral("\uFF11\uFF12"), 0).has_value());
+    EXPECT_FALSE(pairAt(QStringLiteral("\u0661\u0662"), 0).has_value());
+}
+
 }  // namespace
 }  // namespace zat::hex_text

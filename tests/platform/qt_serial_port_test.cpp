@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -112,7 +113,7 @@ TEST_F(QtSerialPortTest, SettingsAndHandshakingReachTheTerminal) {
     };
     const Case cases[] = {
         {"9600,n,8,1", 0, B9600, false, false, false},
-        {"115200,e,7,2", 1, B115200, true, false, true},
+        {"115200,e,7,2", 1, B115200, true, true, false},  // XON/XOFF becomes RTS/CTS too
         {"57600,O,5,1", 2, B57600, false, true, false},
         {" 19200 , n , 6 , 2 ", 3, B19200, true, true, false},  // mode 3 keeps RTS/CTS only
     };
@@ -131,6 +132,29 @@ TEST_F(QtSerialPortTest, SettingsAndHandshakingReachTheTerminal) {
         EXPECT_EQ(bool(t.c_cflag & CRTSCTS), c.rtscts);
         EXPECT_EQ(bool(t.c_iflag & IXON), c.xon);
     }
+}
+
+TEST(KernelOutputCount, CountsWhatTheFarEndHasNotTakenYet) {
+    // A socket pair answers the same request as a serial device: bytes written but not yet
+    // taken by the far end.
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    const char bytes[64] = {};
+    ASSERT_EQ(::write(sv[0], bytes, sizeof bytes), ssize_t(sizeof bytes));
+    EXPECT_GE(QtSerialPort::kernelOutputCount(sv[0]), int(sizeof bytes));
+    char in[64];
+    ASSERT_EQ(::read(sv[1], in, sizeof in), ssize_t(sizeof in));
+    EXPECT_EQ(QtSerialPort::kernelOutputCount(sv[0]), 0);
+    ::close(sv[0]);
+    ::close(sv[1]);
+
+    // No descriptor, or one without an output queue, holds nothing.
+    EXPECT_EQ(QtSerialPort::kernelOutputCount(-1), 0);
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    EXPECT_EQ(QtSerialPort::kernelOutputCount(p[0]), 0);
+    ::close(p[0]);
+    ::close(p[1]);
 }
 
 TEST_F(QtSerialPortTest, MalformedSettingsStringIsAnOpenErrorAndThePortStaysClosed) {

@@ -39,6 +39,8 @@ bool rightKind(const model::Element& e, const QWidget* w) {
             return qobject_cast<const DrawingWidget*>(w);
         case model::Kind::Tab:
             return qobject_cast<const QTabWidget*>(w);
+        case model::Kind::Window:
+            return w->isWindow();
     }
     return false;
 }

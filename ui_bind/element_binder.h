@@ -23,17 +23,18 @@ class ListChoice;
 class Picture;
 class TabControl;
 class TextField;
+class Window;
 }  // namespace zat::model
 
 namespace zat::ui {
 
-class DrawingWidget;
 class GridWidget;
 
 // Makes the one widget of each element and binds the two together: the widget's object
 // name is the element's full name ("phone(3)"); the widget draws the element's value and
 // state at once whenever the element tells its observers; the installer's edits and clicks
-// go through the element, so its rules run. One binder per window.
+// go through the element, so its rules run. One binder per window; both programs' windows
+// are made this way.
 class ElementBinder {
   public:
     // Shows a failure that escaped an element's rule (nothing is thrown into Qt).
@@ -53,8 +54,17 @@ class ElementBinder {
     QLabel* label(model::Label& e, QWidget* parent);
     QLabel* label(model::Label& e, QLabel* made);
     QPushButton* button(model::Button& e, QWidget* parent);
-    DrawingWidget* picture(model::Picture& e, QWidget* parent);
+    // A picture on a widget the window makes: `made->setDrawing(drawing)` paints the
+    // element's drawing (a drawing's name or a picture file, as the window knows it).
+    template <typename W>
+    W* picture(model::Picture& e, W* made) {
+        bindPicture(e, made,
+                    [](QWidget* w, const QString& d) { static_cast<W*>(w)->setDrawing(d); });
+        return made;
+    }
     void tabs(model::TabControl& e, QTabWidget* tabs);
+    // The window itself: its title and tool tip (its visibility is the program's).
+    void window(model::Window& e, QWidget* window);
 
     // Every bound widget by element name.
     const QHash<QString, QWidget*>& widgets() const { return widgets_; }
@@ -65,6 +75,8 @@ class ElementBinder {
 
   private:
     void adopt(model::Element& e, QWidget* w);
+    void bindPicture(model::Picture& e, QWidget* w,
+                     std::function<void(QWidget*, const QString&)> setDrawing);
 
     ErrorSink onError_;
     QHash<QString, QWidget*> widgets_;

@@ -54,6 +54,18 @@ void TextField::setText(const QString& t) {
     if (rule_) rule_();
 }
 
+void TextField::setEditable(bool on) {
+    if (editable_ == on) return;
+    editable_ = on;
+    changed();
+}
+
+void TextField::setSelectionLength(int n) {
+    if (selectionLength_ == n) return;
+    selectionLength_ = n;
+    changed();
+}
+
 void CheckBox::setValue(int v) {
     if (v < 0 || v > 2)
         throw ZatError(kInvalidPropertyValue,

@@ -33,7 +33,7 @@ class Observers {
     std::vector<std::function<void()>> fns_;
 };
 
-enum class Kind { Text, Check, List, Grid, Label, Button, Picture, Tab };
+enum class Kind { Text, Check, List, Grid, Label, Button, Picture, Tab, Window };
 
 // One named element of the window: value (in the subclass), enabled, visible, tool tip.
 class Element {
@@ -95,8 +95,18 @@ class TextField : public Element {
     void setText(const QString& t);
     void setRule(std::function<void()> rule) { rule_ = std::move(rule); }
 
+    // A box that is not editable still shows its text and lets it be selected.
+    bool editable() const { return editable_; }
+    void setEditable(bool on);
+    // Selection from the start of the text (0: none); a box of received text selects all
+    // it shows, which also keeps its end in view.
+    int selectionLength() const { return selectionLength_; }
+    void setSelectionLength(int n);
+
   private:
     QString text_;
+    bool editable_ = true;
+    int selectionLength_ = 0;
     std::function<void()> rule_;
 };
 
@@ -108,6 +118,7 @@ class CheckBox : public Captioned {
     int value() const { return value_; }
     void setValue(int v);  // throws ZatError 380 outside 0..2
     bool checked() const { return value_ == 1; }
+    void setChecked(bool on) { setValue(on ? 1 : 0); }
     void setRule(std::function<void()> rule) { rule_ = std::move(rule); }
 
   private:
@@ -202,6 +213,12 @@ class Button : public Captioned {
 
   private:
     std::function<void()> onClick_;
+};
+
+// The window itself: its caption is the title bar's text.
+class Window : public Captioned {
+  public:
+    Window(Registry& reg, QString name) : Captioned(reg, Kind::Window, std::move(name)) {}
 };
 
 // Picture box. `drawing` names the drawing it shows ("" = blank); the window paints it.

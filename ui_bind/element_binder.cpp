@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <algorithm>
 #include <exception>
 
 #include "colours.h"
-#include "drawing_widget.h"
 #include "elements.h"
 #include "grid_widget.h"
 #include "zat_error.h"
@@ -79,6 +79,7 @@ QLineEdit* ElementBinder::text(model::TextField& e, QWidget* parent) {
     adopt(e, w);
     observe(e, w, [&e](QLineEdit* edit) {
         drawState(e, edit);
+        if (edit->isReadOnly() == e.editable()) edit->setReadOnly(!e.editable());
         if (edit->text() != e.text()) {
             edit->setText(e.text());
             edit->setCursorPosition(0);
@@ -108,6 +109,15 @@ QPlainTextEdit* ElementBinder::textBox(model::TextField& e, QWidget* parent) {
         if (box->toPlainText() != e.text()) {
             box->setPlainText(e.text());
             box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+        }
+        if (e.selectionLength() > 0) {
+            // The box keeps line ends as one character, so it may hold fewer.
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(0);
+            const int shown = int(box->toPlainText().size());
+            cursor.setPosition(std::min(e.selectionLength(), shown), QTextCursor::KeepAnchor);
+            box->setTextCursor(cursor);
+            box->ensureCursorVisible();
         }
     });
     return w;
@@ -150,9 +160,12 @@ QComboBox* ElementBinder::list(model::ListChoice& e, QComboBox* w) {
         const QSignalBlocker block(box);
         QStringList shown;
         for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
-        if (shown != e.items()) {
+        // An item's TABs (between a name and its text) show as blanks.
+        QStringList wanted;
+        for (const QString& item : e.items()) wanted << QString(item).replace(u'\t', u' ');
+        if (shown != wanted) {
             box->clear();
-            box->addItems(e.items());
+            box->addItems(wanted);
         }
         if (box->currentIndex() != e.listIndex()) box->setCurrentIndex(e.listIndex());
     });
@@ -206,14 +219,24 @@ QPushButton* ElementBinder::button(model::Button& e, QWidget* parent) {
     return w;
 }
 
-DrawingWidget* ElementBinder::picture(model::Picture& e, QWidget* parent) {
-    auto* w = new DrawingWidget(parent);
+void ElementBinder::bindPicture(model::Picture& e, QWidget* w,
+                                std::function<void(QWidget*, const QString&)> setDrawing) {
     adopt(e, w);
-    observe(e, w, [&e](DrawingWidget* d) {
+    observe(e, w, [&e, setDrawing](QWidget* d) {
         drawState(e, d);
-        d->setDrawing(e.drawing());
+        setDrawing(d, e.drawing());
     });
-    return w;
+}
+
+void ElementBinder::window(model::Window& e, QWidget* w) {
+    const QString name = e.fullName();
+    Q_ASSERT_X(!widgets_.contains(name), "ElementBinder", "an element bound twice");
+    w->setObjectName(name);
+    widgets_.insert(name, w);
+    observe(e, w, [&e](QWidget* window) {
+        if (window->windowTitle() != e.caption()) window->setWindowTitle(e.caption());
+        if (window->toolTip() != e.toolTip()) window->setToolTip(e.toolTip());
+    });
 }
 
 void ElementBinder::tabs(model::TabControl& e, QTabWidget* w) {
