@@ -31,4 +31,20 @@ unsigned char FirmwareFile::readByte() {
     return static_cast<unsigned char>(c);
 }
 
+FirmwareFile::Layout FirmwareFile::inspect(const QString& path) {
+    FirmwareFile f;
+    f.open(path);
+    Layout l;
+    l.size = f.size_;
+    const QByteArray head = f.file_.peek(kHeaderBytes);
+    if (head.size() == kHeaderBytes) {
+        const auto byte0 = static_cast<unsigned char>(head[0]);
+        const auto byte2 = static_cast<unsigned char>(head[2]);
+        l.announcedUnits = (byte0 + ((byte2 + 7) % 256)) % 256;
+        l.wholeBlocks = (l.size - kHeaderBytes) / kBlockBytes;
+        l.trailingBytes = (l.size - kHeaderBytes) % kBlockBytes;
+    }
+    return l;
+}
+
 }  // namespace zat::loader

@@ -20,6 +20,20 @@ class FirmwareFile {
     qint64 remaining() const;
     unsigned char readByte();  // throws ZatError
 
+    // What a file holds against what its header announces, read without opening it for
+    // the transfer. The header is the first two pairs; blocks of kBlockBytes follow.
+    struct Layout {
+        qint64 size = 0;
+        int announcedUnits = 0;    // the header's unit count; 0 without a whole header
+        qint64 wholeBlocks = 0;    // after the header
+        qint64 trailingBytes = 0;  // after the last whole block
+    };
+    static constexpr int kHeaderBytes = 4;
+    static constexpr int kBlockBytes = 1040;
+    static constexpr int kUnitsPerBlock = 8;
+    // Throws ZatError when the file cannot be read.
+    static Layout inspect(const QString& path);
+
   private:
     QFile file_;
     qint64 size_ = 0;  // asking the file every time would cost a system call per byte

@@ -1,5 +1,7 @@
 #include "firmware_transfer.h"
 
+#include <algorithm>
+
 #include "zat_error.h"
 
 namespace zat::loader {
@@ -33,6 +35,81 @@ QString FirmwareTransfer::progressText(const QString& prefix, int unitsSent, int
     return prefix + digits + QStringLiteral(" %");
 }
 
+int FirmwareTransfer::unitsToSend(int announcedUnits, bool variantUN) {
+    const int units = variantUN ? announcedUnits - kUnitsReservedUN : announcedUnits;
+    return std::clamp(units, 0, variantUN ? kUnitLimitUN : kUnitLimitUH);
+}
+
+FirmwareTransfer::FileCheck FirmwareTransfer::checkFile(const FirmwareFile::Layout& layout,
+                                                        bool variantUN) {
+    FileCheck c;
+    if (layout.size == 0) {
+        c.fault = FileFault::Empty;
+        return c;
+    }
+    if (layout.size < FirmwareFile::kHeaderBytes) {
+        c.fault = FileFault::NoHeader;
+        return c;
+    }
+    c.unitsNeeded = unitsToSend(layout.announcedUnits, variantUN);
+    c.blocksNeeded = (c.unitsNeeded + kUnitsPerBlock - 1) / kUnitsPerBlock;
+    // A single odd byte at the end is read and dropped by the transfer; more is a block
+    // cut short.
+    if (layout.trailingBytes > 1)
+        c.fault = FileFault::CutBlock;
+    else if (layout.wholeBlocks < c.blocksNeeded)
+        c.fault = FileFault::TooFewBlocks;
+    return c;
+}
+
+QString FirmwareTransfer::fileFaultText(const FileCheck& check,
+                                        const FirmwareFile::Layout& layout) {
+    switch (check.fault) {
+        case FileFault::None:
+            break;
+        case FileFault::Empty:
+            return QStringLiteral("Файл прошивки пуст. Ничего не отправлено");
+        case FileFault::NoHeader:
+            return QStringLiteral(
+                       "Файл прошивки короче своего заголовка (%1 байт). Ничего не "
+                       "отправлено")
+                .arg(layout.size);
+        case FileFault::CutBlock:
+            return QStringLiteral(
+                       "Последний блок файла прошивки обрезан (%1 байт вместо %2): "
+                       "файл неполный. Ничего не отправлено")
+                .arg(layout.trailingBytes)
+                .arg(kBlockBytes);
+        case FileFault::TooFewBlocks:
+            return QStringLiteral(
+                       "Файл прошивки неполный: в заголовке %1 единиц, для них нужно "
+                       "%2 блоков, а в файле %3. Ничего не отправлено")
+                .arg(layout.announcedUnits)
+                .arg(check.blocksNeeded)
+                .arg(layout.wholeBlocks);
+    }
+    return QString();
+}
+
+void FirmwareTransfer::refuseIncompleteFile(const QString& path, bool variantUN) {
+    const FirmwareFile::Layout layout = FirmwareFile::inspect(path);
+    const FileCheck check = checkFile(layout, variantUN);
+    if (check.fault != FileFault::None)
+        throw ZatError(kIncompleteFile, fileFaultText(check, layout));
+}
+
+void FirmwareTransfer::requireAllUnitsSent() {
+    const int limit = report_.variantUN ? kUnitLimitUN : kUnitLimitUH;
+    const int needed = std::clamp(report_.unitCount, 0, limit);
+    if (report_.unitsSent < needed)
+        throw ZatError(kIncompleteFile,
+                       QStringLiteral("Файл прошивки закончился раньше, чем объявлено в "
+                                      "заголовке: отправлено %1 из %2 единиц. Прошивка не "
+                                      "загружена")
+                           .arg(report_.unitsSent)
+                           .arg(needed));
+}
+
 void FirmwareTransfer::clickOpenFile() {
     Dialogs::FileRequest request;
     request.filter = kFileFilter;
@@ -62,6 +139,7 @@ Steps<FirmwareTransfer::Report> FirmwareTransfer::runSteps(QString path) {
             file_.close();
             report_.end = End::Failed;
             report_.error = e.description();
+            report_.errorNumber = e.number();
             dialogs_.message(e.description(), QString(), Dialogs::Icon::None);
         } catch (...) {
             // The program is ending (or worse): nothing more is shown.
@@ -71,7 +149,18 @@ Steps<FirmwareTransfer::Report> FirmwareTransfer::runSteps(QString path) {
     }
     file_.close();
     form_.Command_open_file_.setCaption(texts_.openFile[0]);
-    form_.Command_open_file_.setEnabled(true);
+    // After a lost line the port has to be opened again first.
+    form_.Command_open_file_.setEnabled(!link_.port().lineLost());
+    if (report_.end == End::Done)
+        dialogs_.message(QStringLiteral("Прошивка загружена: устройство приняло %1 из %2 единиц "
+                                        "(блоков записано: %3, ошибок записи: %4, ошибок "
+                                        "связи: %5)")
+                             .arg(report_.unitsSent)
+                             .arg(report_.unitCount)
+                             .arg(report_.blocksWritten)
+                             .arg(report_.flashErrors)
+                             .arg(report_.linkErrors),
+                         QString(), Dialogs::Icon::Information);
     link_.pumpEvents();
     co_return report_;
 }
@@ -112,10 +201,15 @@ Steps<Nothing> FirmwareTransfer::transfer(QString path) {
     button.setCaption(texts_.openFile[1]);
     rx_.clear();
     pump();
+    // Nothing is sent for a file that cannot go whole: checked for the smaller need of
+    // the two variants first, then for the device that has announced itself.
+    refuseIncompleteFile(path, true);
     co_await handshake();
+    refuseIncompleteFile(path, report_.variantUN);
     file_.open(path);
     co_await sendHeader();
     co_await sendBlocks();
+    requireAllUnitsSent();
     co_return Nothing{};
 }
 

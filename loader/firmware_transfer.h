@@ -28,6 +28,23 @@ class FirmwareTransfer {
     static constexpr int kNoAnswer = 8030;
     // Error number of a header that leaves nothing to load.
     static constexpr int kBadHeader = 8031;
+    // Error number of a file that cannot be sent whole (refused before anything of it goes
+    // out), or of a transfer that ended short of the announced units.
+    static constexpr int kIncompleteFile = 8032;
+
+    // Whether a file holds what its header announces, for a device of the given variant.
+    // A "UN" device takes 8 units fewer, so a file good for "UH" is good for both.
+    enum class FileFault { None, Empty, NoHeader, CutBlock, TooFewBlocks };
+    struct FileCheck {
+        FileFault fault = FileFault::None;
+        int unitsNeeded = 0;      // units the device will take, at most its limit
+        qint64 blocksNeeded = 0;  // whole blocks that takes
+    };
+    static FileCheck checkFile(const FirmwareFile::Layout& layout, bool variantUN);
+    // The installer's text for a fault (empty for None).
+    static QString fileFaultText(const FileCheck& check, const FirmwareFile::Layout& layout);
+    // Units the device takes of a header's count: less 8 for "UN", at most the limit.
+    static int unitsToSend(int announcedUnits, bool variantUN);
 
     struct Options {
         // How long each wait for the device may last; -1 waits without limit, as the
@@ -39,6 +56,7 @@ class FirmwareTransfer {
     struct Report {
         End end = End::Done;
         QString error;  // description shown on the error path
+        int errorNumber = 0;
         bool variantUN = false;
         int unitCount = 0;  // after the reduction for "UN"
         int unitsSent = 0;
@@ -56,8 +74,9 @@ class FirmwareTransfer {
     // the dialog ends the click without a message.
     void clickOpenFile();
     // The transfer of one file. Errors end it through the error path (a message box with
-    // the description); the button always gets its idle text back and is enabled.
-    // Its waits wait in place (LinkPrimitives::setWaitInPlace, the default).
+    // the description); the button always gets its idle text back and is enabled, unless
+    // the line was lost. Its waits wait in place (LinkPrimitives::setWaitInPlace, the
+    // default).
     Report run(const QString& path);
     // The same transfer as parts that stop at each wait for the device when the link's
     // waits do not wait in place: several transfers then run in one event loop.
@@ -79,6 +98,8 @@ class FirmwareTransfer {
     struct Cancelled {};
 
     Steps<Nothing> transfer(QString path);
+    void refuseIncompleteFile(const QString& path, bool variantUN);
+    void requireAllUnitsSent();
     Steps<Nothing> handshake();
     Steps<Nothing> sendHeader();
     Steps<Nothing> sendBlocks();

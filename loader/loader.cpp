@@ -12,9 +12,10 @@ Loader::Loader(SerialPort& port, EventPump& pump, Dialogs& dialogs, QString work
     : workDir_(std::move(workDir)),
       dialogs_(dialogs),
       rx_(form_.txt_buffer),
-      link_(port, pump),
+      watch_(pump, port),
+      link_(port, watch_),
       transfer_(link_, rx_, form_, texts_, dialogs),
-      portLink_(form_, texts_, link_, rx_, transfer_) {
+      portLink_(form_, texts_, link_, rx_, transfer_, dialogs) {
     // The installer's clicks, whether they come from the window or the command line.
     form_.Check_csd_mode.setRule([this] { clickCsdMode(); });
     form_.Combo_command.setRule([this] { clickCommand(); });
@@ -60,6 +61,8 @@ void Loader::clickCsdMode() {
 }
 
 void Loader::clickCmd(int index) {
+    const bool csdMode = form_.Check_csd_mode.enabled();
+    const bool comSet = form_.txtComSet.enabled();
     trapped([&] {
         portLink_.beforeCmd();
         if (index == 0) {
@@ -69,6 +72,11 @@ void Loader::clickCmd(int index) {
             if (onExit_) onExit_();
         }
     });
+    // A port that did not open leaves its controls as they were, usable for the next try.
+    if (index == 0 && !link_.port().isOpen()) {
+        form_.Check_csd_mode.setEnabled(csdMode);
+        form_.txtComSet.setEnabled(comSet);
+    }
 }
 
 void Loader::clickDial() {

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "event_pump.h"
 #include "firmware_transfer.h"
+#include "line_watching_pump.h"
 #include "link_primitives.h"
 #include "loader_caption_file.h"
 #include "loader_form.h"
@@ -58,6 +59,8 @@ class Loader {
     LoaderForm form_;
     LoaderTexts texts_;
     ReceiveText rx_;
+    // Every wait ends at once when the line is lost.
+    LineWatchingPump watch_;
     LinkPrimitives link_;
     FirmwareTransfer transfer_;
     LoaderLink portLink_;

@@ -1,6 +1,7 @@
 #include "loader_caption_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <array>
@@ -100,13 +101,17 @@ QByteArray freshCaptionFile(LoaderForm& form, const LoaderTexts& texts) {
 
 CaptionFileResult loadOrCreateCaptionFile(const QString& path, LoaderForm& form,
                                           LoaderTexts& texts) {
+    // A caption file is a few kilobytes of text; a device or a pipe under its name would
+    // block the start or never end, and is left alone like an unreadable file.
+    constexpr qint64 kMaxBytes = 1024 * 1024;
+    const QFileInfo info(path);
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        applyCaptionFile(cp1251::decode(file.readAll()), form, texts);
+    if (info.isFile() && info.size() <= kMaxBytes && file.open(QIODevice::ReadOnly)) {
+        applyCaptionFile(cp1251::decode(file.read(kMaxBytes)), form, texts);
         return CaptionFileResult::Read;
     }
     // A file that exists but cannot be read is left alone rather than replaced.
-    if (QFile::exists(path)) return CaptionFileResult::WriteFailed;
+    if (info.exists() || info.isSymLink()) return CaptionFileResult::WriteFailed;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return CaptionFileResult::WriteFailed;
     out.write(freshCaptionFile(form, texts));

@@ -1,7 +1,7 @@
 #include "loader_link.h"
 
 #include "cp1251.h"
-#include "modem_text_checks.h"
+#include "modem_text_policy.h"
 #include "zat_error.h"
 
 namespace zat::loader {
@@ -10,15 +10,31 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kCtrlZ = 26;
 
+void refuseUnsafe(modem_policy::Refusal refusal) {
+    if (refusal != modem_policy::Refusal::None)
+        throw ZatError(modem_policy::kUnsafeModemText, modem_policy::refusalText(refusal));
+}
+
 }  // namespace
 
 LoaderLink::LoaderLink(LoaderForm& form, const LoaderTexts& texts, LinkPrimitives& link,
-                       ReceiveText& rx, FirmwareTransfer& transfer)
-    : form_(form), texts_(texts), link_(link), rx_(rx), transfer_(transfer) {
+                       ReceiveText& rx, FirmwareTransfer& transfer, Dialogs& dialogs)
+    : form_(form),
+      texts_(texts),
+      link_(link),
+      rx_(rx),
+      transfer_(transfer),
+      dialogs_(dialogs),
+      timerLossBox_(link.pump().createTimer()) {
     link_.port().setOnEvent([this](PortEvent e) { onPortEvent(e); });
+    timerLossBox_->setOnTick([this] { showLossBox(); });
 }
 
 void LoaderLink::onPortEvent(PortEvent e) {
+    if (e == PortEvent::LineLost) {
+        onLineLost();
+        return;
+    }
     // Line conditions (break, framing, overrun, ...) are of no interest to the loader.
     if (e != PortEvent::Receive) return;
     rx_.append(link_.port().readAll());
@@ -30,6 +46,30 @@ void LoaderLink::send(const QString& text) {
 
 bool LoaderLink::screenShows(const char* token) const {
     return form_.txt_buffer.text().contains(QLatin1String(token));
+}
+
+void LoaderLink::onLineLost() {
+    // A transfer still running ends through its own waits, which give up at once, and
+    // tells the installer why. The port controls come back so that the port can be
+    // opened again once the cable is back.
+    for (Element* c :
+         std::initializer_list<Element*>{&form_.Cmd_atd, &form_.Cmd_ath, &form_.Text_zat_phone,
+                                         &form_.Command_send_sms, &form_.Text_sms})
+        c->setEnabled(false);
+    for (Element* c :
+         std::initializer_list<Element*>{&form_.Cmd(0), &form_.cmbPort, &form_.Combo_com,
+                                         &form_.Check_csd_mode, &form_.txtComSet})
+        c->setEnabled(true);
+    if (transfer_.running()) return;
+    form_.Command_open_file_.setEnabled(false);
+    lossText_ = link_.port().lossDescription();
+    timerLossBox_->setInterval(1);
+}
+
+void LoaderLink::showLossBox() {
+    timerLossBox_->setInterval(0);
+    dialogs_.message(lossText_ + QStringLiteral(".\nПроверьте кабель и снова откройте порт."),
+                     QStringLiteral("Error#%1").arg(errnum::kLineLost), Dialogs::Icon::Critical);
 }
 
 void LoaderLink::clickCsdMode() {
@@ -70,9 +110,7 @@ void LoaderLink::openPort() {
 
 void LoaderLink::dial() {
     const QString number = form_.Text_zat_phone.text();
-    if (!isSafeNumber(number))
-        throw ZatError(kUnsafeModemText,
-                       QStringLiteral("Номер телефона содержит кавычки или управляющие символы"));
+    refuseUnsafe(modem_policy::checkNumber(number));
     for (Element* c :
          std::initializer_list<Element*>{&form_.Cmd_atd, &form_.Command_send_sms, &form_.Text_sms})
         c->setEnabled(false);
@@ -107,13 +145,8 @@ void LoaderLink::enableOpenFileUnlessRunning() {
 void LoaderLink::sendSms() {
     const QString number = form_.Text_zat_phone.text();
     const QString message = form_.Text_sms.text();
-    if (!isSafeNumber(number))
-        throw ZatError(kUnsafeModemText,
-                       QStringLiteral("Номер телефона содержит кавычки или управляющие символы"));
-    if (!isSafeSmsText(message))
-        throw ZatError(kUnsafeModemText,
-                       QStringLiteral("Текст СМС содержит управляющие символы (перевод строки, "
-                                      "Ctrl-Z и т.п.)"));
+    refuseUnsafe(modem_policy::checkNumber(number));
+    refuseUnsafe(modem_policy::checkSmsText(message));
 
     form_.Command_send_sms.setEnabled(false);
     form_.Command_open_file_.setEnabled(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "dialogs.h"
 #include "firmware_transfer.h"
 #include "link_primitives.h"
@@ -14,11 +16,8 @@ namespace zat::loader {
 // `buffer` and the terminal box.
 class LoaderLink {
   public:
-    // Error number of a phone number or SMS text that must not reach the modem.
-    static constexpr int kUnsafeModemText = 5;
-
     LoaderLink(LoaderForm& form, const LoaderTexts& texts, LinkPrimitives& link, ReceiveText& rx,
-               FirmwareTransfer& transfer);
+               FirmwareTransfer& transfer, Dialogs& dialogs);
 
     // Click of Check_csd_mode, after the box took its new state.
     void clickCsdMode();
@@ -35,6 +34,8 @@ class LoaderLink {
 
   private:
     void onPortEvent(PortEvent e);
+    void onLineLost();
+    void showLossBox();
     void send(const QString& text);
     bool screenShows(const char* token) const;
     void enableOpenFileUnlessRunning();
@@ -44,6 +45,10 @@ class LoaderLink {
     LinkPrimitives& link_;
     ReceiveText& rx_;
     FirmwareTransfer& transfer_;
+    Dialogs& dialogs_;
+    // Tells an idle window of a loss once the port's notification has returned.
+    std::unique_ptr<Timer> timerLossBox_;
+    QString lossText_;
 };
 
 }  // namespace zat::loader

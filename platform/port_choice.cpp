@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "modem_text_policy.h"
 #include "port_settings.h"
+#include "terminal_text.h"
 #include "zat_error.h"
 
 namespace zat::com_ports {
@@ -93,6 +95,11 @@ PortOptions takePortOptions(QStringList& args, const QString& seeAlso) {
             o.tracePath = *v;
         } else if (auto v = takeOptionValue(args, i, QStringLiteral("--csd"))) {
             if (v->trimmed().isEmpty()) throw OptionError(QStringLiteral("--csd needs a number"));
+            const auto refusal = modem_policy::checkNumber(*v);
+            if (refusal != modem_policy::Refusal::None)
+                throw OptionError(
+                    QStringLiteral("--csd \"%1\": %2")
+                        .arg(terminalSafe(*v), modem_policy::refusalTextForShell(refusal)));
             o.dialNumber = *v;
         } else if (auto v = takeOptionValue(args, i, QStringLiteral("--settings"))) {
             if (!PortSettings::parse(*v))

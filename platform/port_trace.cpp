@@ -53,7 +53,16 @@ void LineTrace::note(const QString& port, const QString& text) {
 TracingSerialPort::TracingSerialPort(std::unique_ptr<SerialPort> inner,
                                      std::shared_ptr<LineTrace> trace, QString name)
     : inner_(std::move(inner)), trace_(std::move(trace)), name_(std::move(name)) {
-    inner_->setOnEvent([this](PortEvent e) { emitEvent(e); });
+    inner_->setOnEvent([this](PortEvent e) {
+        // The lost line is this port's state as well: whoever asks it must hear of it.
+        if (e == PortEvent::LineLost) {
+            trace_->note(this->name(),
+                         QStringLiteral("line lost: %1").arg(inner_->lossDescription()));
+            reportLineLost(inner_->lossDescription());
+            return;
+        }
+        emitEvent(e);
+    });
 }
 
 TracingSerialPort::~TracingSerialPort() {
@@ -81,6 +90,7 @@ void TracingSerialPort::open() {
         trace_->note(name(), QStringLiteral("open failed: %1").arg(e.description()));
         throw;
     }
+    clearLineLost();
     trace_->note(name(),
                  QStringLiteral("opened %1, flow control %2").arg(settings_).arg(handshaking_));
 }

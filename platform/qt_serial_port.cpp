@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "port_settings.h"
+#include "qt_event_pump.h"
 #include "zat_error.h"
 
 namespace zat {
@@ -92,10 +93,23 @@ QtSerialPort::~QtSerialPort() {
 void QtSerialPort::onError(QSerialPort::SerialPortError error) {
     // Errors of a failed open are read by open() itself.
     if (error == QSerialPort::NoError || !port_.isOpen()) return;
-    // A vanished device keeps its descriptor readable forever; closing stops the event
-    // storm. Every other error is transient and is only cleared.
-    if (error == QSerialPort::ResourceError) port_.close();
+    const bool lost = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+                      error == QSerialPort::WriteError;
+    if (!lost) {
+        // Transient: only cleared.
+        port_.clearError();
+        return;
+    }
+    // A vanished device keeps its descriptor readable for ever: a terminal whose other end
+    // closed answers every read with an error (a read error at each wake-up, a storm that
+    // kept the program busy), an unplugged adapter with a resource error. Closing stops the
+    // storm, and every wait on the port learns of the loss at once.
+    const QString detail = port_.errorString();
+    port_.close();
     port_.clearError();
+    reportLineLost(QStringLiteral("Связь с портом %1 (%2) потеряна: %3")
+                       .arg(devicePath_, com_ports::itemName(portNumber_), detail));
+    QtEventPump::wake();
 }
 
 void QtSerialPort::open() {
@@ -137,6 +151,7 @@ void QtSerialPort::open() {
     port_.setStopBits(toQt(settings->stopBits));
     port_.setFlowControl(flowControl(handshaking_));
     if (!port_.open(QIODevice::ReadWrite)) throwOpenError(devicePath_, item);
+    clearLineLost();
     // A modem hangs up while DTR is low; the cable does not mind either way.
     port_.setDataTerminalReady(true);
 }
@@ -175,7 +190,10 @@ QByteArray QtSerialPort::readAll() {
 }
 
 void QtSerialPort::write(const QByteArray& bytes) {
-    if (!port_.isOpen()) throw ZatError(errnum::kPortNotOpen, QStringLiteral("Порт не открыт"));
+    if (!port_.isOpen()) {
+        if (lineLost()) throw ZatError(errnum::kLineLost, lossDescription());
+        throw ZatError(errnum::kPortNotOpen, QStringLiteral("Порт не открыт"));
+    }
     if (port_.write(bytes) != bytes.size()) {
         const QString detail = port_.errorString();
         port_.clearError();

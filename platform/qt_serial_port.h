@@ -24,8 +24,9 @@ namespace zat {
 //
 // Events: every readyRead becomes a Receive event while the receive threshold is above 0.
 // QSerialPort reports no parity, framing or break conditions, so no line-condition event is
-// ever raised; a device that disappears (cable pulled) closes the port, and later writes
-// fail with "port not open".
+// ever raised. A device that disappears (cable pulled, the other end of a terminal closed)
+// shows as a resource, read or write error: the port closes itself and reports the line
+// lost (LineLost event, lineLost()); later writes fail with that loss.
 class QtSerialPort : public SerialPort {
   public:
     explicit QtSerialPort(com_ports::ComPortMap map = com_ports::ComPortMap());

@@ -15,6 +15,9 @@ enum class PortEvent {
     RxOverflow = 1008,
     Parity = 1009,
     TxOverflow = 1010,
+    // The line is gone: the port reported an error it cannot recover from or was closed
+    // under us (adapter unplugged, terminal closed). The port is closed when this arrives.
+    LineLost = 1100,
 };
 
 // The serial communications component each program owns. Parameters apply at the next
@@ -39,13 +42,32 @@ class SerialPort {
     // Called on the program's thread for every port event.
     void setOnEvent(std::function<void(PortEvent)> f) { onEvent_ = std::move(f); }
 
+    // Whether the line was lost since the last successful open, and what the port said.
+    bool lineLost() const { return lineLost_; }
+    const QString& lossDescription() const { return lossDescription_; }
+
   protected:
     void emitEvent(PortEvent e) {
         if (onEvent_) onEvent_(e);
     }
+    // For implementations: the port has just closed because the line went away. Reported
+    // once per open; the LineLost event follows.
+    void reportLineLost(const QString& description) {
+        if (lineLost_) return;
+        lineLost_ = true;
+        lossDescription_ = description;
+        emitEvent(PortEvent::LineLost);
+    }
+    // For implementations: a successful open starts with a live line.
+    void clearLineLost() {
+        lineLost_ = false;
+        lossDescription_.clear();
+    }
 
   private:
     std::function<void(PortEvent)> onEvent_;
+    bool lineLost_ = false;
+    QString lossDescription_;
 };
 
 }  // namespace zat

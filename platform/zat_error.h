@@ -31,6 +31,7 @@ inline constexpr int kPortPermission = 8015;  // no access to the device
 inline constexpr int kBadPortSettings = 380;  // malformed settings string
 inline constexpr int kPortOther = 8020;       // any other open/IO failure
 inline constexpr int kPortNotOpen = 8018;     // a write or read on a port that is not open
+inline constexpr int kLineLost = 8021;        // the line went away while the port was open
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kFileIo = 75;                // path/file access error
 inline constexpr int kBadData = 13;               // malformed contents (image, file)

@@ -57,6 +57,7 @@ struct Options {
     QByteArray modemNumber;
     int chunkBytes = 0;
     int chunkMs = 1;
+    int answerDelayMs = 0;
     int exitAfterMs = -1;
     // The inputs-in-alarm byte, changed at these times (ms after start).
     std::vector<std::pair<int, int>> inputsAt;
@@ -148,11 +149,17 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
                        "MASK = input i + 1 in alarm, MS milliseconds after start. SIGUSR1 "
                        "turns input 1 to alarm and back."),
         QStringLiteral("MS:MASK,..."));
+    const QCommandLineOption answerDelay(
+        QStringLiteral("answer-delay-ms"),
+        QStringLiteral("Wait N milliseconds before each answer (device or loader), as a slow "
+                       "device does."),
+        QStringLiteral("N"));
     const QCommandLineOption exitAfter(QStringLiteral("exit-after-ms"),
                                        QStringLiteral("Stop by itself after N milliseconds."),
                                        QStringLiteral("N"));
     p.addOptions({image, status, modem, modemNumber, loader, announce, loaderOut, log, link, refuse,
-                  doubled, bad, truncated, silent, version, chunk, inputsAt, exitAfter});
+                  doubled, bad, truncated, silent, version, chunk, inputsAt, answerDelay,
+                  exitAfter});
     p.process(app);
 
     if (!p.positionalArguments().isEmpty()) {
@@ -198,6 +205,10 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
     }
     if (p.isSet(inputsAt) && !parseInputSchedule(p.value(inputsAt), &o->inputsAt)) {
         err(QStringLiteral("--inputs-at takes MS:MASK,... with MASK from 0 to 255"));
+        return false;
+    }
+    if (p.isSet(answerDelay) && !parseInt(p.value(answerDelay), 0, &o->answerDelayMs)) {
+        err(QStringLiteral("--answer-delay-ms needs a number of milliseconds"));
         return false;
     }
     if (p.isSet(exitAfter) && !parseInt(p.value(exitAfter), 0, &o->exitAfterMs)) {
@@ -280,6 +291,7 @@ int main(int argc, char** argv) {
             o.loader == QLatin1String("UN") ? SimLoader::Variant::UN : SimLoader::Variant::UH);
         loader->setSilent(o.silent);
         loader->setAnnounceIntervalMs(o.announceMs);
+        if (o.answerDelayMs > 0) loader->setAnswerDelayMs(o.answerDelayMs);
         if (!o.loaderOut.isEmpty()) {
             const QString out = o.loaderOut;
             loader->setOnFirmware([out](const QByteArray& firmware) {
@@ -326,6 +338,7 @@ int main(int argc, char** argv) {
         }
         device->setSilent(o.silent);
         if (o.chunkBytes > 0) device->setPacing(o.chunkBytes, o.chunkMs);
+        if (o.answerDelayMs > 0) device->setAnswerDelayMs(o.answerDelayMs);
         logTo(device->log(), QStringLiteral("device"));
         far = device.get();
     }

@@ -28,7 +28,7 @@ ConfiguratorApp::ConfiguratorApp(SerialPort& port, EventPump& pump, Dialogs& dia
                                  QString workingDir, Hooks hooks,
                                  exchange::ExchangeOptions exchangeOptions)
     : port_(port),
-      pump_(pump),
+      pump_(pump, port),
       dialogs_(dialogs),
       workingDir_(std::move(workingDir)),
       hooks_(std::move(hooks)) {
@@ -52,7 +52,7 @@ void ConfiguratorApp::setHooks(Hooks hooks) {
 void ConfiguratorApp::wireLink() {
     link::LinkHooks h;
     h.saveConfiguration = [this] {
-        files::Command_save_gprs_Click(form_, dialogs_, [this] { return pump_.localNow(); });
+        return files::Command_save_gprs_Click(form_, dialogs_, [this] { return pump_.localNow(); });
     };
     h.endProgram = [this] {
         exchange_->Timer_period().setInterval(0);

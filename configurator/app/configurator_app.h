@@ -7,6 +7,7 @@
 #include "caption_start_up.h"
 #include "device_exchange.h"
 #include "form.h"
+#include "line_watching_pump.h"
 #include "serial_link.h"
 
 namespace zat {
@@ -77,7 +78,8 @@ class ConfiguratorApp {
     void loadLogo();
 
     SerialPort& port_;
-    EventPump& pump_;
+    // Every wait of the window ends at once when the line is lost.
+    LineWatchingPump pump_;
     Dialogs& dialogs_;
     QString workingDir_;
     Hooks hooks_;

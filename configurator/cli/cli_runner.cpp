@@ -2,6 +2,7 @@
 
 #include "cli_command.h"
 #include "port_choice.h"
+#include "terminal_text.h"
 #include "zat_error.h"
 
 namespace zat::cli {
@@ -30,7 +31,8 @@ QString usage(const std::vector<Command>& commands) {
 void writeError(const QString& message) {
     QString line = message;
     line.replace(QStringLiteral("\r\n"), QStringLiteral("; ")).replace(u'\n', QStringLiteral("; "));
-    const QByteArray bytes = (QStringLiteral("zatcfg: ") + line + u'\n').toUtf8();
+    // Messages may quote the device, the modem or a file.
+    const QByteArray bytes = (QStringLiteral("zatcfg: ") + terminalSafe(line) + u'\n').toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
 }
 

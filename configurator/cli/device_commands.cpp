@@ -13,12 +13,14 @@
 #include "gprs_file.h"
 #include "gprs_file_format.h"
 #include "image_encoder.h"
+#include "modem_text_policy.h"
 #include "port_choice.h"
 #include "port_task.h"
 #include "port_trace.h"
 #include "qt_event_pump.h"
 #include "serial_port.h"
 #include "terminal_progress.h"
+#include "terminal_text.h"
 #include "zat_error.h"
 
 // The commands that talk to a device (or to the modem on the port): the window's exchange
@@ -163,8 +165,8 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
         if (run->failure.isEmpty() && !version.isEmpty() &&
             !version.startsWith(exchange::msg::kFirmwareVersion))
             warn(QStringLiteral("%1the device's firmware is %2; this configurator is made for %3")
-                     .arg(many ? run->context.name + QStringLiteral(": ") : QString(), version,
-                          exchange::msg::kFirmwareVersion));
+                     .arg(many ? run->context.name + QStringLiteral(": ") : QString(),
+                          terminalSafe(version), exchange::msg::kFirmwareVersion));
         if (!many && !run->failure.isEmpty()) throw CommandError(run->failure);
     }
     if (!many) return runs.front()->context.exitCode;
@@ -338,7 +340,7 @@ int clockCommand(const QStringList& given, const SerialPortFactory& makePort) {
     refuseExtra(args, 0);
     return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         co_await s.job(DeviceSession::Job::Clock);
-        const QString line = QStringLiteral("clock=%1").arg(s.lastClockText());
+        const QString line = QStringLiteral("clock=%1").arg(terminalSafe(s.lastClockText()));
         if (c.many) co_return line;
         writeOut(line + u'\n');
         co_return QString();
@@ -361,12 +363,16 @@ int smsCommand(const QStringList& given, const SerialPortFactory& makePort) {
     refuseExtra(args, 1);
     o.link.csd = true;
     const QString text = args[0];
+    // Refused before the port is opened: nothing reaches the modem.
+    for (const auto refusal : {modem_policy::checkNumber(number), modem_policy::checkSmsText(text)})
+        if (refusal != modem_policy::Refusal::None)
+            throw UsageError(modem_policy::refusalTextForShell(refusal));
     return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         const QStringList failures = s.sendSms(number, text);
         if (!failures.isEmpty())
             throw CommandError(
                 QStringLiteral("the modem reported: %1").arg(failures.join(QStringLiteral("; "))));
-        const QString line = QStringLiteral("sent to %1").arg(number);
+        const QString line = QStringLiteral("sent to %1").arg(terminalSafe(number));
         if (c.many) co_return line;
         writeOut(line + u'\n');
         co_return QString();
@@ -398,7 +404,7 @@ const char* const kDeviceOptionsHelp =
 QString statusText(const model::Form& form, const QString& version) {
     const model::Grid& grid = form.MSFlexGrid_csd_input;
     auto state = [&grid](int row) { return grid.cell(row, exchange::kStateCol); };
-    QString text = QStringLiteral("version=%1\n").arg(version);
+    QString text = QStringLiteral("version=%1\n").arg(terminalSafe(version));
     for (int i = 0; i < 8; ++i)
         text += QStringLiteral("input%1=%2\n")
                     .arg(i + 1)

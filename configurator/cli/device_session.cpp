@@ -37,7 +37,8 @@ class DeviceSession::RecordingDialogs : public Dialogs {
 DeviceSession::DeviceSession(SerialPort& port, EventPump& pump, int timeoutMs)
     : port_(port),
       rawPump_(pump),
-      pump_(pump),
+      watch_(pump, port),
+      pump_(watch_),
       timeoutMs_(timeoutMs),
       dialogs_(std::make_unique<RecordingDialogs>()),
       form_(std::make_unique<model::Form>()) {
@@ -75,7 +76,18 @@ void DeviceSession::runModemStep(const QString& stage, const QString& limitText,
     pump_.setLimit(kModemStepLimitMs, limitText);
     handler();
     pump_.clearLimit();
+    failIfLineLost(stage);
     if (dialogs_->messages.size() > before) throw CommandError(dialogs_->messages.back());
+}
+
+void DeviceSession::failIfLineLost(const QString& during, const QString& outcome) const {
+    if (!port_.lineLost()) return;
+    QString text = QStringLiteral(
+                       "lost the line on %1 while %2 (the port closed under us: "
+                       "device, adapter or cable gone)")
+                       .arg(settings_.portName, during);
+    if (!outcome.isEmpty()) text += QStringLiteral("; ") + outcome;
+    throw CommandError(text);
 }
 
 void DeviceSession::open(const LinkSettings& settings) {
@@ -283,6 +295,8 @@ bool DeviceSession::settled() {
     // A wait inside the tick (a paced send) that the limit cut short took the tick's error
     // path: that is the time running out, not a fault of the device.
     if (r == WaitResult::Error && exchange_->lastError() == kLimitText) r = WaitResult::TimedOut;
+    // A lost line ends the wait at once; finish() says so.
+    if (!r && port_.lineLost()) r = WaitResult::Error;
     if (!r && rawPump_.nowMs() >= deadlineMs_) r = WaitResult::TimedOut;
     if (r) outcome_ = int(*r);
     return outcome_.has_value();
@@ -298,7 +312,32 @@ void DeviceSession::finish() {
     endLimit();
     stage_.clear();
     const auto r = WaitResult(outcome_.value_or(int(WaitResult::TimedOut)));
-    if (r == WaitResult::Done) return;
+    switch (job_) {
+        case Job::Read:
+            failIfLineLost(QStringLiteral("reading the settings"),
+                           QStringLiteral("nothing was read"));
+            break;
+        case Job::Write:
+            failIfLineLost(QStringLiteral("writing the settings"),
+                           exchange_->counters().writesStarted > 0
+                               ? QStringLiteral("the write did not finish: write again")
+                               : QStringLiteral("nothing was sent"));
+            break;
+        case Job::Status:
+        case Job::Monitor:
+            failIfLineLost(QStringLiteral("waiting for a status frame"));
+            break;
+        case Job::Clock:
+            failIfLineLost(QStringLiteral("setting the clock"));
+            break;
+    }
+    if (r == WaitResult::Done) {
+        // An accepted read reply empties the version label, which the window fills again
+        // at the next status frame; a command that ends at the reply takes it from the last.
+        if (job_ == Job::Read && form_->Label_version.caption().isEmpty())
+            form_->Label_version.setCaption(lastVersion_);
+        return;
+    }
     switch (job_) {
         case Job::Read:
             if (r == WaitResult::Failed)

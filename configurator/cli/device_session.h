@@ -11,6 +11,7 @@
 #include "device_status.h"
 #include "dialogs.h"
 #include "limited_event_pump.h"
+#include "line_watching_pump.h"
 
 namespace zat {
 class SerialPort;
@@ -136,12 +137,16 @@ class DeviceSession {
     void beginLimit();
     void endLimit() { pump_.clearLimit(); }
     [[noreturn]] void noAnswer(const QString& what) const;
+    // Throws the failure of a lost line when the port has lost it.
+    void failIfLineLost(const QString& during, const QString& outcome = {}) const;
     void progress(const QString& text);
     void followLabel();
     void followModemLabel();
 
     SerialPort& port_;
     EventPump& rawPump_;
+    // A lost line ends every wait at once; the time limit bounds the rest.
+    LineWatchingPump watch_;
     LimitedEventPump pump_;
     int timeoutMs_;
     std::unique_ptr<RecordingDialogs> dialogs_;

@@ -68,6 +68,7 @@ DeviceExchange::DeviceExchange(model::Form& form, link::SerialLink& link, EventP
       timerBlockPause_(pump.createTimer()) {
     if (!options_.fillSendEeprom) options_.fillSendEeprom = image::fill_send_eeprom;
     if (!options_.plotEeprom) options_.plotEeprom = image::plot_eeprom;
+    if (!options_.checkEeprom) options_.checkEeprom = image::check_eeprom;
     if (!options_.readOnFirstFrame) form_.autoload_done = true;
     timerPeriod_->setOnTick([this] { Timer_period_Timer(); });
     timerTimeOut_->setOnTick([this] { Timer_time_out_Timer(); });
@@ -176,6 +177,13 @@ void DeviceExchange::errorPath(const ZatError& e) {
     if (phase_ == Phase::Read) ++counters_.readErrors;
     if (phase_ == Phase::Write) ++counters_.writeErrors;
     lastError_ = e.description();
+    if (e.number() == errnum::kLineLost) {
+        // The link has put the window in its closed-port state and told the installer;
+        // buttons enabled here would only send requests into a closed port.
+        form_.Buffer.clear();
+        emitEvent(ExchangeEvent::TickError);
+        return;
+    }
     enableExchangeButtons();
     pump_.pumpEvents();
     dialogs_.message(e.description(), QString(), Dialogs::Icon::None);
@@ -196,6 +204,7 @@ void DeviceExchange::handleClockReply() {
         reply_text::bytesAt(buffer, int(p), msg::kClockTextFirstByte, msg::kClockTextBytes);
     lastClockText_ = cp1251::decode(text);
     form_.Label_clock.setCaption(QStringLiteral("Время Устройства: ") + lastClockText_);
+    clockShown_ = true;
     pump_.pumpEvents();
     reply_text::consume(buffer, replyEnd);
     ++counters_.clockReplies;
@@ -210,6 +219,7 @@ void DeviceExchange::Command_set_time_Click() {
     form_.Command_send.setEnabled(false);
     form_.Command_set_time.setEnabled(false);
     form_.Label_clock.setCaption(QString());
+    clockShown_ = false;
     form_.Label_ok.setCaption(QString());
     form_.set_time = true;
 }
@@ -217,13 +227,27 @@ void DeviceExchange::Command_set_time_Click() {
 void DeviceExchange::Timer_time_out_Timer() {
     timerTimeOut_->setInterval(0);
     pump_.pumpEvents();
-    // No status frame since the click: the device is gone, give the buttons back.
-    if (!form_.link_ok) enableExchangeButtons();
+    // No status frame since the click: the device is gone, give the buttons back (while
+    // the port is open: with the port closed they could only send into nowhere).
+    if (!form_.link_ok && link_.portOpen()) enableExchangeButtons();
 }
 
 // ---- Status frames --------------------------------------------------------------------------
 
+void DeviceExchange::dropOlderStatusFrames() {
+    // The device may send frames faster than they are answered; the answer and the status
+    // column belong to the newest, or they fall ever further behind the device.
+    for (;;) {
+        const auto first = locateStatusFrame(form_.Buffer);
+        if (!first) return;
+        const auto next = locateStatusFrame(form_.Buffer.mid(first->end));
+        if (!next) return;
+        reply_text::consume(form_.Buffer, first->end);
+    }
+}
+
 void DeviceExchange::handleStatusFrame() {
+    dropOlderStatusFrames();
     auto frame = locateStatusFrame(form_.Buffer);
     if (!frame) return;
     if (!form_.autoload_done) {
@@ -236,11 +260,15 @@ void DeviceExchange::handleStatusFrame() {
     }
     form_.link_ok = true;
     form_.est_shnur = true;
-    form_.Label_clock.setCaption(QString());
+    if (!clockShown_) form_.Label_clock.setCaption(QString());
 
     const QString& buffer = form_.Buffer;
     const int start = int(frame->start);
-    if (!form_.work_with_file) lastVersion_ = showVersion(form_, buffer, start);
+    if (!form_.work_with_file) {
+        const QString clock = form_.Label_clock.caption();
+        lastVersion_ = showVersion(form_, buffer, start);
+        if (clockShown_) form_.Label_clock.setCaption(clock);
+    }
     if (frame->tooShort) {
         throw ZatError(errnum::kBadData,
                        QStringLiteral("Кадр состояния устройства короче своих полей"));

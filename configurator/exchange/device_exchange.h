@@ -40,6 +40,9 @@ struct ExchangeOptions {
     // wait on a timer of their own while other ports and events are served. The bytes on
     // the wire, their order, the 500 ms pauses and every check are the same either way.
     bool answerAtOnce = false;
+    // Refuses (throws) a read reply the decoder would refuse, before the window is cleared
+    // for it; empty means the image decoder's own check (check_eeprom).
+    std::function<void(model::Form&)> checkEeprom;
 };
 
 // Things the exchange has done, for a window or a tool that follows it.
@@ -160,6 +163,11 @@ class DeviceExchange {
     void capBuffer();
     void handleClockReply();
     void handleReadReply();
+    // What the click of Command_receiv clears, applied with the accepted image.
+    void clearForRead();
+    void applyAcceptedImage();
+    // Complete status frames older than the newest are dropped unanswered.
+    void dropOlderStatusFrames();
     bool handleWriteAnswer(const QString& marker, const QString& caption);
     void handleStatusFrame();
     void answerStatusFrame();
@@ -185,6 +193,9 @@ class DeviceExchange {
     StatusFields lastStatus_;
     QString lastClockText_;
     QString lastError_;
+    // Label_clock shows the device's clock reply: status frames leave it until the next
+    // exchange that changes it.
+    bool clockShown_ = false;
 };
 
 }  // namespace zat::exchange

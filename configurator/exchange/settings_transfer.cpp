@@ -20,27 +20,33 @@ constexpr int kBlockPauseMs = 500;
 // ---- Read -----------------------------------------------------------------------------------
 
 void DeviceExchange::Command_receiv_Click() {
+    // The settings the read replaces are cleared only when its reply has been accepted
+    // (clearForRead): a read that fails, or a save made while it runs, must find the
+    // settings as they were.
     form_.link_ok = false;
-    form_.Text_file_name.setText(QString());
     form_.Label_ok.setCaption(QString());
+    form_.Command_flat.setEnabled(false);
+    form_.Command_receiv.setEnabled(false);
+    form_.Command_send.setEnabled(false);
+    form_.Command_set_time.setEnabled(false);
+    form_.Label_clock.setCaption(QString());
+    clockShown_ = false;
+    pump_.pumpEvents();
+    form_.receive_command = true;
+}
+
+void DeviceExchange::clearForRead() {
+    form_.Text_file_name.setText(QString());
     for (int k = 1; k <= 8; ++k) {
         form_.textShort(k).setText(QString());
         form_.checkRing(k).setValue(0);
         form_.checkSms(k).setValue(0);
         form_.comboSms(k).setListIndex(0);
     }
-    form_.Command_flat.setEnabled(false);
-    form_.Command_receiv.setEnabled(false);
-    form_.Command_send.setEnabled(false);
-    form_.Command_set_time.setEnabled(false);
-    form_.Label_clock.setCaption(QString());
-    pump_.pumpEvents();
     for (int i = 0; i <= 8; ++i) form_.phone[std::size_t(i)].setText(QString());
     form_.Label_version.setCaption(QString());
     form_.Check_tone_on.setValue(0);
     for (int k = 1; k <= 8; ++k) form_.textF(k).setText(QStringLiteral("0"));
-    pump_.pumpEvents();
-    form_.receive_command = true;
 }
 
 void DeviceExchange::handleReadReply() {
@@ -98,7 +104,7 @@ void DeviceExchange::handleReadReply() {
     }
     // "OK" only once the settings have taken the image: the decoder refuses an image as a
     // whole, and its error goes to the error path.
-    options_.plotEeprom(form_);
+    applyAcceptedImage();
     form_.Label_ok.setCaption(QStringLiteral("L    OK"));
     form_.all_check();
     form_.csd_input_grid();
@@ -108,6 +114,14 @@ void DeviceExchange::handleReadReply() {
     ++counters_.readsOk;
     phase_ = Phase::Other;
     emitEvent(ExchangeEvent::ReadOk);
+}
+
+void DeviceExchange::applyAcceptedImage() {
+    // An image the decoder would refuse is refused before the window is cleared; then the
+    // clearing and the decoding follow each other with no events between.
+    options_.checkEeprom(form_);
+    clearForRead();
+    options_.plotEeprom(form_);
 }
 
 // ---- Write ----------------------------------------------------------------------------------
@@ -122,6 +136,7 @@ void DeviceExchange::Command_send_Click() {
     form_.Command_set_time.setEnabled(false);
     form_.Command_send.setBackColour(model::kSystemHighlight);
     form_.Label_clock.setCaption(QString());
+    clockShown_ = false;
     pump_.pumpEvents();
     form_.send_command = true;
 }

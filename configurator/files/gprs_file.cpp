@@ -29,21 +29,24 @@ QString chooseOrThrow(Dialogs& dialogs, const Dialogs::FileRequest& request) {
 // Runs one file operation the way both buttons do: work_with_file set throughout, any
 // failure shown as its description with an OK button, the flag cleared on every way out.
 template <typename Operation>
-void asFileOperation(Form& form, Dialogs& dialogs, Operation operation) {
+bool asFileOperation(Form& form, Dialogs& dialogs, Operation operation) {
     form.work_with_file = true;
+    bool done = false;
     try {
         operation();
+        done = true;
         form.pumpEvents();
     } catch (const ZatError& e) {
         dialogs.message(e.description(), QString(), Dialogs::Icon::None);
     }
     form.work_with_file = false;
+    return done;
 }
 
 }  // namespace
 
-void Command_save_gprs_Click(Form& form, Dialogs& dialogs, const LocalClock& now) {
-    asFileOperation(form, dialogs, [&] {
+bool Command_save_gprs_Click(Form& form, Dialogs& dialogs, const LocalClock& now) {
+    return asFileOperation(form, dialogs, [&] {
         image::fill_send_eeprom(form);
         save_file_php(form, dialogs, now);
     });

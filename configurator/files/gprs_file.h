@@ -22,8 +22,8 @@ using LocalClock = std::function<QDateTime()>;
 // "Сохранить файл" (and the exit's "save before leaving"): builds SEND_EEPROM with the
 // image encoder and writes it with save_file_php. Traps every failure: a box with the
 // description, nothing written. work_with_file is set for the whole operation and cleared
-// on every way out.
-void Command_save_gprs_Click(model::Form& form, Dialogs& dialogs, const LocalClock& now);
+// on every way out. True when the file was written.
+bool Command_save_gprs_Click(model::Form& form, Dialogs& dialogs, const LocalClock& now);
 
 // Asks for a file name (the proposed one is the date and time) and writes SEND_EEPROM and
 // Label_version into it. Throws ZatError; a cancelled dialog is an error too.

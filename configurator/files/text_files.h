@@ -5,8 +5,12 @@
 
 namespace zat::files {
 
+// Configuration and caption files are a few kilobytes; anything larger is not one of them.
+inline constexpr qint64 kMaxTextFileBytes = 1024 * 1024;
+
 // The whole contents of a file. ZatError 53 when there is no such file, 75 when it
-// exists but cannot be read (a folder, no right to read).
+// exists but cannot be read (a folder, no right to read), or is not a regular file (a
+// device such as /dev/zero, a pipe that would block) or is larger than kMaxTextFileBytes.
 QByteArray readWholeFile(const QString& path);
 
 // Replaces the file at path with bytes, or leaves it as it was: the bytes go to a temporary

@@ -263,4 +263,11 @@ void plot_eeprom(model::Form& form) {
     decodeImage(form, imageFromSpacedText(form.Receive_EEPROM));
 }
 
+void check_eeprom(model::Form& form) {
+    const QByteArray image = imageFromSpacedText(form.Receive_EEPROM);
+    if (image.size() != kImageSize)
+        refuse(QStringLiteral("в образе %1 байт вместо %2").arg(image.size()).arg(kImageSize));
+    Planner(form, image).run();
+}
+
 }  // namespace zat::image

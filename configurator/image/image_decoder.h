@@ -31,4 +31,8 @@ void decodeImage(model::Form& form, const QByteArray& image);
 // no setting changes.
 void plot_eeprom(model::Form& form);
 
+// Whether plot_eeprom would take Receive_EEPROM: throws the same ZatError when it would
+// not, and changes nothing either way.
+void check_eeprom(model::Form& form);
+
 }  // namespace zat::image

@@ -2,6 +2,7 @@
 #include "cp1251.h"
 #include "form.h"
 #include "modem_text.h"
+#include "modem_text_policy.h"
 #include "serial_link.h"
 #include "zat_error.h"
 
@@ -23,6 +24,10 @@ void SerialLink::Cmd_atd_Click() {
 }
 
 void SerialLink::dial() {
+    const QString number = form_.Text_zat_phone.text();
+    if (const auto refusal = modem_policy::checkNumber(number);
+        refusal != modem_policy::Refusal::None)
+        throw ZatError(modem_policy::kUnsafeModemText, modem_policy::refusalText(refusal));
     form_.Label_ok.setCaption(QString());
     form_.Command_send.setEnabled(false);
     form_.Command_receiv.setEnabled(false);
@@ -31,11 +36,24 @@ void SerialLink::dial() {
     form_.Label_modem_problem.setCaption(QString());
 
     // One character every 200 ms: some modems lose characters typed faster.
-    const QByteArray command = cp1251::encode(modem_text::dialCommand(form_.Text_zat_phone.text()));
-    for (char c : command) {
-        waitForEmptyOutput();
-        port_.write(QByteArray(1, c));
-        pause(200);
+    const QByteArray command = cp1251::encode(modem_text::dialCommand(number));
+    qsizetype sent = 0;
+    try {
+        for (char c : command) {
+            waitForEmptyOutput();
+            port_.write(QByteArray(1, c));
+            ++sent;
+            pause(200);
+        }
+    } catch (...) {
+        // A dial line cut short is ended here, or the hang-up's "+++" would be dialled.
+        if (sent > 0 && sent < command.size() && port_.isOpen()) {
+            try {
+                port_.write(QByteArray(1, '\r'));
+            } catch (const ZatError&) {
+            }
+        }
+        throw;
     }
     pause(2000);
     // Cmd_atd stays disabled until the next hang-up; the first poll over the call enables
@@ -63,12 +81,12 @@ void SerialLink::hangUp() {
     pause(2000);  // silence before the escape sequence
     pacedSendText(QStringLiteral("+++"));
     pause(2000);  // silence after it
-    pacedSendText(QStringLiteral("ATH\r"));
+    sendModemLine(QStringLiteral("ATH\r"));
     pause(500);
-    pacedSendText(QStringLiteral("AT+CHUP\r"));
+    sendModemLine(QStringLiteral("AT+CHUP\r"));
     pause(1000);
     form_.otboy = false;
-    pacedSendText(QStringLiteral("AT\r"));
+    sendModemLine(QStringLiteral("AT\r"));
     pause(1000);
 
     form_.Cmd_atd.setEnabled(true);

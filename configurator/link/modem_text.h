@@ -14,13 +14,8 @@ inline const QString kNoSmsSentOk = QStringLiteral("Модем не дает OK 
 inline const QString kOkAnswer = QStringLiteral("4F 4B ");   // "OK"
 inline const QString kSmsPrompt = QStringLiteral("3E 20 ");  // "> "
 
-// The installer types the number and the message; neither may smuggle a command to the
-// modem. A control character (CR, LF, Ctrl-Z, ESC, ...) in the number would end the
-// command line early and let the rest run as a new command, and a double quote would end
-// the quoted number of the send command, so those are dropped from the number. In the
-// message, Ctrl-Z would send it early and let the rest be read as commands, ESC cancels
-// it, NUL ends it in some modems: those three are dropped; line breaks stay (text mode
-// allows them). Everything else goes out unchanged.
+// The number and the message go in as they are: the link refuses, before anything is sent,
+// what the shared modem text policy (modem_text_policy.h) does not allow.
 
 // "ATD" + number + CR.
 QString dialCommand(const QString& number);

@@ -15,8 +15,10 @@ SerialLink::SerialLink(model::Form& form, SerialPort& port, EventPump& pump, Dia
       dialogs_(dialogs),
       hooks_(std::move(hooks)),
       timerPause_(pump.createTimer()),
-      timerHelp_(pump.createTimer()) {
+      timerHelp_(pump.createTimer()),
+      timerLossBox_(pump.createTimer()) {
     timerPause_->setOnTick([this] { Timer_pause_Timer(); });
+    timerLossBox_->setOnTick([this] { showLossBox(); });
     timerHelp_->setOnTick([this] { Timer_help_Timer(); });
     port_.setOnEvent([this](PortEvent e) { onPortEvent(e); });
     form_.Cmd[0].setOnClick([this] { Cmd_Click(0); });
@@ -49,7 +51,12 @@ bool SerialLink::trapped(const std::function<void()>& body) {
         body();
         return true;
     } catch (const ZatError& e) {
-        showError(e);
+        // A lost line has its own message, given once by onLineLost.
+        if (e.number() == errnum::kLineLost && port_.lineLost()) {
+            onLineLost();
+        } else {
+            showError(e);
+        }
         return false;
     }
 }
@@ -57,7 +64,9 @@ bool SerialLink::trapped(const std::function<void()>& body) {
 // ---- Primitives ------------------------------------------------------------------------
 
 void SerialLink::requireOpen() const {
-    if (!port_.isOpen()) throw ZatError(errnum::kPortNotOpen, QStringLiteral("Порт не открыт"));
+    if (port_.isOpen()) return;
+    if (port_.lineLost()) throw ZatError(errnum::kLineLost, port_.lossDescription());
+    throw ZatError(errnum::kPortNotOpen, QStringLiteral("Порт не открыт"));
 }
 
 void SerialLink::waitForEmptyOutput() {
@@ -103,6 +112,10 @@ void SerialLink::Timer_pause_Timer() {
 // ---- Receive handler -------------------------------------------------------------------
 
 void SerialLink::onPortEvent(PortEvent e) {
+    if (e == PortEvent::LineLost) {
+        onLineLost();
+        return;
+    }
     // During a hang-up nothing is read: the bytes wait in the port for the next event.
     if (form_.otboy) return;
     if (e != PortEvent::Receive) return;  // line conditions are ignored
@@ -117,6 +130,18 @@ void SerialLink::onPortEvent(PortEvent e) {
 // ---- Port controls ---------------------------------------------------------------------
 
 void SerialLink::Cmd_Click(int index) {
+    // What the shared first steps change, so that a click that does not go through (the
+    // port did not open, the exit was called off) leaves the controls usable as they were.
+    struct Before {
+        bool csdMode, comSet, receive, send, linkVisible;
+        model::Colour linkColour;
+        int helpInterval;
+    };
+    const Before before{form_.Check_csd_mode.enabled(), form_.txtComSet.enabled(),
+                        form_.Command_receiv.enabled(), form_.Command_send.enabled(),
+                        form_.Label_link.visible(),     form_.Label_link.backColour(),
+                        timerHelp_->interval()};
+    bool wentThrough = false;
     trapped([&] {
         // These two steps run for both buttons.
         form_.Check_csd_mode.setEnabled(false);
@@ -128,10 +153,70 @@ void SerialLink::Cmd_Click(int index) {
         form_.Label_link.setVisible(false);
         if (index == 0) {
             openPort();
+            wentThrough = true;
         } else {
-            exitProgram();
+            wentThrough = exitProgram();
         }
     });
+    // A modem that failed its initialisation leaves the port open: that click went through.
+    if (wentThrough || (index == 0 && port_.isOpen())) return;
+    form_.Check_csd_mode.setEnabled(before.csdMode);
+    form_.txtComSet.setEnabled(before.comSet);
+    form_.Command_receiv.setEnabled(before.receive);
+    form_.Command_send.setEnabled(before.send);
+    form_.Label_link.setBackColour(before.linkColour);
+    form_.Label_link.setVisible(before.linkVisible);
+    timerHelp_->setInterval(before.helpInterval);
+}
+
+void SerialLink::onLineLost() {
+    if (lossShown_ || !port_.lineLost()) return;
+    lossShown_ = true;
+    timerPause_->setInterval(0);
+    timerHelp_->setInterval(0);
+    // Requests waiting for a status frame will never get one.
+    form_.receive_command = false;
+    form_.send_command = false;
+    form_.set_time = false;
+    form_.set_output_command = false;
+    form_.otboy = false;
+    form_.link_ok = false;
+    form_.est_shnur = false;
+    form_.Buffer.clear();
+
+    form_.Label_ok.setCaption(QString());
+    form_.Label_link.setBackColour(model::kSystemButtonFace);
+    form_.Label_link.setVisible(false);
+    form_.Command_send.setBackColour(model::kSystemButtonFace);
+    form_.Command_send.setCaption(QStringLiteral("Записать настройки"));
+    form_.Command_receiv.setCaption(QStringLiteral("Считать настройки"));
+    for (model::Element* e : std::initializer_list<model::Element*>{
+             &form_.Command_receiv, &form_.Command_send, &form_.Command_set_time, &form_.Cmd_atd,
+             &form_.Cmd_ath, &form_.Text_zat_phone, &form_.Command_send_sms, &form_.Text_sms})
+        e->setEnabled(false);
+    // Pages and files stay usable: the installer may save the settings the window holds.
+    form_.SSTab1.setEnabled(true);
+    form_.Command_flat.setEnabled(true);
+    // The port controls as before the port was opened.
+    form_.Cmd[0].setEnabled(true);
+    form_.cmbPort.setEnabled(true);
+    form_.Combo_com.setEnabled(true);
+    form_.Check_csd_mode.setEnabled(true);
+    form_.txtComSet.setEnabled(form_.Check_csd_mode.checked());
+
+    lossText_ = port_.lossDescription();
+    timerLossBox_->setInterval(1);
+}
+
+void SerialLink::showLossBox() {
+    timerLossBox_->setInterval(0);
+    dialogs_.message(
+        lossText_ +
+            QStringLiteral(".\nСвязь с устройством прервана, незавершённые команды отменены. "
+                           "Настройки в окне не изменились, их можно сохранить в файл.\n"
+                           "Проверьте кабель (или модем) и питание устройства, затем снова "
+                           "нажмите \"Соединиться (открыть порт)\"."),
+        QStringLiteral("Error#") + QString::number(kLineLostBoxNumber), Dialogs::Icon::Critical);
 }
 
 void SerialLink::openPort() {
@@ -149,6 +234,7 @@ void SerialLink::openPort() {
     port_.setReceiveThreshold(1);
     port_.setInputLength(0);
     port_.open();
+    lossShown_ = false;
 
     form_.Cmd[0].setEnabled(false);
     form_.cmbPort.setEnabled(false);
@@ -167,26 +253,47 @@ void SerialLink::openPort() {
 
 void SerialLink::initialiseModem() {
     for (int i = 0; i < 3; ++i) {
-        pacedSendText(QStringLiteral("AT\r"));
+        sendModemLine(QStringLiteral("AT\r"));
         pause(1000);
     }
-    pacedSendText(QStringLiteral("ATZ\r"));
+    sendModemLine(QStringLiteral("ATZ\r"));
     pause(1000);
 }
 
-void SerialLink::exitProgram() {
+void SerialLink::sendModemLine(const QString& text, char terminator) {
+    const QByteArray bytes = cp1251::encode(text);
+    qsizetype sent = 0;
+    try {
+        for (char b : bytes) {
+            waitForEmptyOutput();
+            port_.write(QByteArray(1, b));
+            ++sent;
+        }
+    } catch (...) {
+        // Queued behind what is already waiting, ahead of anything sent later.
+        if (sent > 0 && port_.isOpen()) {
+            try {
+                port_.write(QByteArray(1, terminator));
+            } catch (const ZatError&) {
+                // The port is going away: nothing can follow the cut line anyway.
+            }
+        }
+        throw;
+    }
+}
+
+bool SerialLink::exitProgram() {
     const QString title = QStringLiteral("Выход с конфигуратора");
-    auto save = [this] {
-        if (hooks_.saveConfiguration) hooks_.saveConfiguration();
-    };
+    auto saved = [this] { return !hooks_.saveConfiguration || hooks_.saveConfiguration(); };
     if (dialogs_.question(QStringLiteral("Сохранить конфигурацию в файл?"), title) ==
         Dialogs::Answer::Yes) {
-        save();
+        if (!saved()) return false;
     } else if (dialogs_.question(QStringLiteral("А МОЖЕТ ВСЕ-ТАКИ СОХРАНИТЬ?"), title) ==
                Dialogs::Answer::Yes) {
-        save();
+        if (!saved()) return false;
     }
     if (hooks_.endProgram) hooks_.endProgram();
+    return true;
 }
 
 void SerialLink::Timer_help_Timer() {

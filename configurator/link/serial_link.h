@@ -21,8 +21,9 @@ namespace zat::link {
 
 // What the link asks of the rest of the program.
 struct LinkHooks {
-    // The save action of the GPRS configuration file (the click of Command_save_gprs).
-    std::function<void()> saveConfiguration;
+    // The save action of the GPRS configuration file (the click of Command_save_gprs);
+    // false when nothing was saved (the dialog cancelled, the file not writable).
+    std::function<bool()> saveConfiguration;
     // Ends the program (the window closes, the event loop quits).
     std::function<void()> endProgram;
     // Called after the help timer has set Form_help.visible, so the window can show it.
@@ -71,15 +72,30 @@ class SerialLink {
     void Timer_help_Timer();
     void Timer_pause_Timer();
 
+    // Whether the port is open now.
+    bool portOpen() const { return port_.isOpen(); }
+    // The line went away under an open port (LineLost): pending requests are dropped, the
+    // exchange and modem buttons go back to their closed-port state, the port controls
+    // come back so that the port can be opened again, and the installer is told once.
+    // Nothing of the settings in the window changes.
+    void onLineLost();
+    static constexpr int kLineLostBoxNumber = 8021;
+
     Timer& Timer_pause() { return *timerPause_; }
     Timer& Timer_help() { return *timerHelp_; }
 
     static constexpr int kHelpDelayMs = 30000;
 
   private:
+    void showLossBox();
     void openPort();
     void initialiseModem();
-    void exitProgram();
+    // True when the program is ending; false when the installer chose to save and nothing
+    // was saved, so that the edits are not lost.
+    bool exitProgram();
+    // Sends one modem line paced; a send cut short (a time limit, a stalled port) still
+    // ends the line with `terminator` so that nothing sent later is read as part of it.
+    void sendModemLine(const QString& text, char terminator = '\r');
     void dial();
     void hangUp();
     void sendSms();
@@ -97,6 +113,11 @@ class SerialLink {
     std::function<void()> onReceived_;
     std::unique_ptr<Timer> timerPause_;
     std::unique_ptr<Timer> timerHelp_;
+    // Tells the installer of a loss once the handlers it interrupted have unwound, rather
+    // than from inside the port's own notification.
+    std::unique_ptr<Timer> timerLossBox_;
+    bool lossShown_ = false;  // the window has taken in the current loss
+    QString lossText_;        // what the port said of it
 };
 
 }  // namespace zat::link

@@ -149,10 +149,12 @@ void MainWindow::reportError(int number, const QString& description) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing the window ends the program, as "ВЫХОД" does after its questions.
-    help_->hide();
-    event->accept();
-    if (app_.hooks().endProgram) app_.hooks().endProgram();
+    // The title bar's close button is "ВЫХОД": the same two questions, and the window stays
+    // when the installer chose to save and nothing was saved. When the program ends, the
+    // exit has already hidden the window.
+    event->ignore();
+    app_.link().Cmd_Click(1);
+    if (!isVisible()) help_->hide();
 }
 
 bool MainWindow::savePagePictures(const QString& dir) {

@@ -15,6 +15,7 @@
 #include "qt_event_pump.h"
 #include "serial_port.h"
 #include "terminal_progress.h"
+#include "terminal_text.h"
 #include "zat_error.h"
 
 namespace zat::loader::cli {
@@ -59,6 +60,43 @@ struct Failure {
     QString message;
 };
 
+// A file that cannot be sent whole for a device of the variant, in the shell's words.
+void refuseIncompleteFile(const QString& path, bool variantUN) {
+    FirmwareFile::Layout layout;
+    try {
+        layout = FirmwareFile::inspect(path);
+    } catch (const ZatError&) {
+        throw Failure{QStringLiteral("cannot read the firmware file %1").arg(path)};
+    }
+    using Fault = FirmwareTransfer::FileFault;
+    const FirmwareTransfer::FileCheck check = FirmwareTransfer::checkFile(layout, variantUN);
+    QString why;
+    switch (check.fault) {
+        case Fault::None:
+            return;
+        case Fault::Empty:
+            why = QStringLiteral("the file is empty");
+            break;
+        case Fault::NoHeader:
+            why = QStringLiteral("the file is shorter than its header (%1 bytes)").arg(layout.size);
+            break;
+        case Fault::CutBlock:
+            why = QStringLiteral("its last block is cut short (%1 of %2 bytes)")
+                      .arg(layout.trailingBytes)
+                      .arg(FirmwareFile::kBlockBytes);
+            break;
+        case Fault::TooFewBlocks:
+            why = QStringLiteral(
+                      "its header announces %1 units, which take %2 blocks, but it "
+                      "holds %3")
+                      .arg(layout.announcedUnits)
+                      .arg(check.blocksNeeded)
+                      .arg(layout.wholeBlocks);
+            break;
+    }
+    throw Failure{QStringLiteral("%1 cannot be sent whole: %2; nothing was sent").arg(path, why)};
+}
+
 struct Options {
     com_ports::PortChoice port;
     std::vector<com_ports::PortChoice> ports;  // every --port, the first included
@@ -95,6 +133,10 @@ Options parseOptions(QStringList args) {
     const QFileInfo info(o.file);
     if (!info.isFile() || !info.isReadable())
         throw Failure{QStringLiteral("cannot read the firmware file %1").arg(o.file)};
+    // Refused before the port is opened. The device's variant is not known yet: a "UN"
+    // device needs 8 units fewer, so that smaller need is checked here, and the exact one
+    // once the device has announced itself.
+    refuseIncompleteFile(o.file, true);
     try {
         for (const QString& port : given.ports) o.ports.push_back(com_ports::choosePort(port));
     } catch (const ZatError& e) {
@@ -136,13 +178,15 @@ class LoadRun {
     void setUpControls();
     void beginTransfer();
     void endTransfer();
-    QString failureOf(const FirmwareTransfer::Report& report) const;
+    static QString lostLineAdvice(const FirmwareTransfer::Report& report);
+    [[noreturn]] void throwFailure(const FirmwareTransfer::Report& report) const;
     void stage(const QString& text) {
         if (terminal_) terminal_->stage(text);
     }
     void step(const QString& stage, const QString& limitText, const std::function<void()>& click);
     void hangUp();
     void drainOutput();
+    void failIfLineLost(const QString& during, const QString& outcome = {}) const;
     void followProgress();
     void printCounters(const FirmwareTransfer::Report& r);
 
@@ -209,7 +253,18 @@ void LoadRun::step(const QString& stage, const QString& limitText,
     pump_.setLimit(kStepLimitMs, limitText);
     click();
     pump_.clearLimit();
+    failIfLineLost(stage);
     if (dialogs_.messages.size() > before) throw Failure{dialogs_.messages.back()};
+}
+
+void LoadRun::failIfLineLost(const QString& during, const QString& outcome) const {
+    if (!port_.lineLost()) return;
+    QString text = QStringLiteral(
+                       "lost the line on %1 while %2 (the port closed under us: "
+                       "device, adapter or cable gone)")
+                       .arg(o_.port.name, during);
+    if (!outcome.isEmpty()) text += QStringLiteral("; ") + outcome;
+    throw Failure{text};
 }
 
 void LoadRun::hangUp() {
@@ -286,20 +341,29 @@ void LoadRun::endTransfer() {
     pump_.clearLimit();
 }
 
-QString LoadRun::failureOf(const FirmwareTransfer::Report& report) const {
+QString LoadRun::lostLineAdvice(const FirmwareTransfer::Report& report) {
+    return QStringLiteral(
+               "%1 of %2 units were sent; put the device in its loading mode again if "
+               "it left it, and send the file again")
+        .arg(report.unitsSent)
+        .arg(report.unitCount);
+}
+
+void LoadRun::throwFailure(const FirmwareTransfer::Report& report) const {
+    if (report.errorNumber == FirmwareTransfer::kIncompleteFile)
+        refuseIncompleteFile(o_.file, report.variantUN);
     const QString why =
         report.error.isEmpty() ? QStringLiteral("the transfer was cancelled") : report.error;
     if (!announced_)
-        return QStringLiteral(
-                   "%1: the device did not announce its loading mode (UH or UN) "
-                   "within the time limit of %2 s")
-            .arg(why)
-            .arg(o_.timeoutMs / 1000.0);
-    return QStringLiteral("%1 (after %2 of %3 units; time limit %4 s per answer)")
-        .arg(why)
-        .arg(report.unitsSent)
-        .arg(report.unitCount)
-        .arg(o_.timeoutMs / 1000.0);
+        throw Failure{QStringLiteral("%1: the device did not announce its loading mode (UH or UN) "
+                                     "within the time limit of %2 s")
+                          .arg(why)
+                          .arg(o_.timeoutMs / 1000.0)};
+    throw Failure{QStringLiteral("%1 (after %2 of %3 units; time limit %4 s per answer)")
+                      .arg(why)
+                      .arg(report.unitsSent)
+                      .arg(report.unitCount)
+                      .arg(o_.timeoutMs / 1000.0)};
 }
 
 int LoadRun::run() {
@@ -309,6 +373,7 @@ int LoadRun::run() {
         beginTransfer();
         report = loader_.transfer().run(o_.file);
         endTransfer();
+        failIfLineLost(QStringLiteral("sending the firmware"), lostLineAdvice(report));
         drainOutput();
     } catch (...) {
         endTransfer();
@@ -330,8 +395,19 @@ int LoadRun::run() {
     }
     stage(QStringLiteral("done"));
     printCounters(report);
-    if (report.end == FirmwareTransfer::End::Done) return kExitOk;
-    throw Failure{failureOf(report)};
+    if (report.end == FirmwareTransfer::End::Done) {
+        // Said in words as well, where a person reads it; stdout stays NAME=VALUE.
+        writeText(stderr, QStringLiteral("zatload: the firmware was taken whole: %1 of %2 "
+                                         "units in %3 block writes (%4 flash errors, %5 link "
+                                         "errors)\n")
+                              .arg(report.unitsSent)
+                              .arg(report.unitCount)
+                              .arg(report.blocksWritten)
+                              .arg(report.flashErrors)
+                              .arg(report.linkErrors));
+        return kExitOk;
+    }
+    throwFailure(report);
 }
 
 void LoadRun::startTransfer() {
@@ -348,6 +424,7 @@ QString LoadRun::finishTransfer() {
     FirmwareTransfer::Report report;
     try {
         report = steps_->result();
+        failIfLineLost(QStringLiteral("sending the firmware"), lostLineAdvice(report));
         drainOutput();
     } catch (const Failure& f) {
         failure = f;
@@ -362,7 +439,7 @@ QString LoadRun::finishTransfer() {
         }
     }
     if (failure) throw *failure;
-    if (report.end != FirmwareTransfer::End::Done) throw Failure{failureOf(report)};
+    if (report.end != FirmwareTransfer::End::Done) throwFailure(report);
     return QStringLiteral(
                "variant=%1 units=%2 units_sent=%3 blocks_written=%4 flash_errors=%5 "
                "link_errors=%6")
@@ -471,11 +548,11 @@ int runCommandLine(const QStringList& args, const SerialPortFactory& makePort) {
     } catch (const Failure& f) {
         QString line = f.message;
         line.replace(u'\n', QStringLiteral("; "));
-        writeText(stderr, QStringLiteral("zatload: %1\n").arg(line));
+        writeText(stderr, QStringLiteral("zatload: %1\n").arg(terminalSafe(line)));
     } catch (const com_ports::OptionError& e) {
-        writeText(stderr, QStringLiteral("zatload: %1\n").arg(e.message()));
+        writeText(stderr, QStringLiteral("zatload: %1\n").arg(terminalSafe(e.message())));
     } catch (const ZatError& e) {
-        writeText(stderr, QStringLiteral("zatload: %1\n").arg(e.description()));
+        writeText(stderr, QStringLiteral("zatload: %1\n").arg(terminalSafe(e.description())));
     }
     return kExitFailure;
 }

@@ -243,5 +243,76 @@ TEST(DeviceSessionTest, TheSmsReachesTheModemAsTyped) {
     EXPECT_EQ(rig.modem->sms()[0].text, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2"));
 }
 
+struct LossCase {
+    const char* what;
+    std::function<void(sim::SimDevice&)> device;
+    qint64 lossAtMs;
+    std::function<void(DeviceSession&)> run;
+    const char* failure;
+};
+
+class LineLost : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(LineLost, EndsTheCommandAtOnceNamingThePort) {
+    const LossCase& c = GetParam();
+    Rig rig;
+    c.device(rig.device);
+    rig.session.open(rig.link());
+    rig.port.loseLineLater(c.lossAtMs);
+    const QString failure = rig.failureOf([&] { c.run(rig.session); });
+    EXPECT_TRUE(failure.contains(QString::fromUtf8(c.failure))) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(u'\n'));
+    // Not a moment of waiting after the loss, whatever the time limit.
+    EXPECT_LE(rig.clock.nowMs() - c.lossAtMs, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineLost,
+    ::testing::Values(
+        LossCase{"mid-read", [](sim::SimDevice& d) { d.setPacing(32, 100); }, 4000,
+                 [](DeviceSession& s) { s.read(); },
+                 "lost the line on COM1 while reading the settings (the port closed under us: "
+                 "device, adapter or cable gone); nothing was read"},
+        LossCase{"mid-write", [](sim::SimDevice&) {}, 5000, [](DeviceSession& s) { s.write(); },
+                 "lost the line on COM1 while writing the settings"},
+        LossCase{"waiting for a frame", [](sim::SimDevice& d) { d.setSilent(true); }, 3000,
+                 [](DeviceSession& s) { s.status(); },
+                 "lost the line on COM1 while waiting for a status frame"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST(DeviceSessionTest, ADialCutShortByItsLimitEndsItsLineBeforeTheHangUp) {
+    Rig rig(true);
+    rig.session.open(rig.link(true));
+    rig.port.clearWritten();
+    // The modem stops taking bytes in the middle of the dial line, then takes them again.
+    rig.port.setStalled(true);
+    const QString failure = rig.failureOf([&] { rig.session.dial(QStringLiteral("+38067")); });
+    EXPECT_TRUE(failure.contains(QStringLiteral("did not take the dial command")))
+        << failure.toStdString();
+    rig.port.setStalled(false);
+    rig.session.hangUp();
+    const QByteArray sent = rig.port.writtenBytes();
+    EXPECT_TRUE(sent.startsWith("A\r+++")) << sent.toStdString();
+    EXPECT_FALSE(rig.modem->inCall());
+}
+
+TEST(DeviceSessionTest, TextTheModemWouldTakeAsCommandsIsRefusedBeforeAnythingIsSent) {
+    Rig rig(true);
+    rig.session.open(rig.link(true));
+    rig.port.clearWritten();
+    for (const auto& [number, text] :
+         std::initializer_list<std::pair<QString, QString>>{{"+38067\"\rATD0", "Xenzwi6f"},
+                                                            {"+38067;+CFUN=0", "Xenzwi6f"},
+                                                            {"+380671234567",
+                                                             "ARM\x1a"
+                                                             "ATD0"}}) {
+        EXPECT_FALSE(rig.failureOf([&] { rig.session.sendSms(number, text); }).isEmpty());
+    }
+    EXPECT_FALSE(rig.failureOf([&] { rig.session.dial(QStringLiteral("+38067;")); }).isEmpty());
+    EXPECT_TRUE(rig.port.writtenBytes().isEmpty()) << rig.port.writtenBytes().toStdString();
+    EXPECT_TRUE(rig.modem->sms().empty());
+    EXPECT_TRUE(rig.modem->calls().empty());
+}
+
 }  // namespace
 }  // namespace zat::cli

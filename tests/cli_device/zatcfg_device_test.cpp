@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -334,6 +336,21 @@ TEST_F(ZatcfgDevice, CommandLinesThatCannotWorkEndWithOneLine) {
           QStringLiteral("--to"), QStringLiteral("1"), QStringLiteral("--csd"), QStringLiteral("2"),
           QStringLiteral("hello")},
          "leave out --csd"},
+        // Text the modem would take as commands is refused before the port is opened.
+        {{QStringLiteral("sms"), QStringLiteral("--port"), QStringLiteral("/dev/null"),
+          QStringLiteral("--to"), QStringLiteral("+38067\"\rATD0"), QStringLiteral("hello")},
+         "a phone number may hold only digits and one leading \"+\""},
+        {{QStringLiteral("sms"), QStringLiteral("--port"), QStringLiteral("/dev/null"),
+          QStringLiteral("--to"), QStringLiteral("+380671234567"),
+          QStringLiteral("ARM\x1a"
+                         "ATD0")},
+         "the SMS text holds control characters"},
+        {{QStringLiteral("status"), QStringLiteral("--port"), missing, QStringLiteral("--csd"),
+          QStringLiteral("+38067;+CFUN=0")},
+         "--csd \"+38067;+CFUN=0\": a phone number may hold only digits"},
+        {{QStringLiteral("status"), QStringLiteral("--port"), missing, QStringLiteral("--csd"),
+          QStringLiteral("067\r\x1b[2J")},
+         "--csd \"067\\x0D\\x1B[2J\""},
     };
     for (const BadLine& c : cases) {
         const Outcome r = zatcfg(c.args);
@@ -342,6 +359,86 @@ TEST_F(ZatcfgDevice, CommandLinesThatCannotWorkEndWithOneLine) {
         EXPECT_EQ(r.err.count(u'\n'), 1);
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("zatcfg: ")));
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+    }
+}
+
+TEST_F(ZatcfgDevice, TextFromTheDeviceNeverReachesTheTerminalRaw) {
+    // A version text that would clear the screen and break the warning's line.
+    Simulator sim({QStringLiteral("--version-text"), QStringLiteral("\x1b[2\r\n")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    const Outcome r = zatcfg({QStringLiteral("status"), QStringLiteral("--port"), sim.tty()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("version=\\x1B[2\\x0D\\x0A\n")) << r.out.toStdString();
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("firmware is \\x1B[2\\x0D\\x0A;")))
+        << r.err.toStdString();
+    for (const QByteArray& text : {r.out, r.err.toUtf8()}) {
+        EXPECT_FALSE(text.contains('\x1b'));
+        EXPECT_FALSE(text.contains('\r'));
+    }
+}
+
+// A device that vanishes in the middle of an exchange (its simulator killed): the command
+// ends at once with one line naming the port, instead of waiting out its time limit.
+TEST_F(ZatcfgDevice, ADeviceThatVanishesEndsTheCommandAtOnce) {
+    ASSERT_EQ(zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("site.php")}).exitCode,
+              0);
+    const struct {
+        const char* what;
+        QStringList command;
+        int killAfterMs;
+        const char* says;
+    } cases[] = {
+        {"mid-read", {QStringLiteral("read")}, 2500, "while reading the settings"},
+        {"mid-write",
+         {QStringLiteral("write"), path("site.php")},
+         3500,
+         "while writing the settings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A slow line: the read reply takes about 3 s, the write at least 8 s.
+        Simulator sim({QStringLiteral("--chunk"), QStringLiteral("32:100"),
+                       QStringLiteral("--status-ms"), QStringLiteral("500")});
+        ASSERT_FALSE(sim.tty().isEmpty());
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
+                c.command + QStringList{QStringLiteral("--port"), sim.tty()});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        EXPECT_FALSE(p.waitForFinished(c.killAfterMs)) << p.readAllStandardError().toStdString();
+        QElapsedTimer sinceLoss;
+        sinceLoss.start();
+        sim.kill();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        const qint64 ms = sinceLoss.elapsed();
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+        EXPECT_TRUE(err.startsWith(QStringLiteral("zatcfg: lost the line on %1 ").arg(sim.tty())))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << err.toStdString();
+        // Within a second of the loss (with room for a loaded machine).
+        EXPECT_LT(ms, 2000);
+    }
+}
+
+TEST_F(ZatcfgDevice, OnlyRegularFilesOfASaneSizeAreReadAsConfigurations) {
+    const QString fifo = path("fifo.php");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = path("big.php");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2 * 1024 * 1024, 'x'));
+    }
+    for (const QString& file : {QStringLiteral("/dev/zero"), fifo, big}) {
+        SCOPED_TRACE(file.toStdString());
+        const Outcome r = zatcfg({QStringLiteral("dump"), file});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.count(u'\n'), 1);
+        EXPECT_TRUE(r.err.contains(file)) << r.err.toStdString();
+        EXPECT_LT(r.elapsedMs, 5000);
     }
 }
 

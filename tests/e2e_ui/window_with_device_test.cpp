@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -48,13 +49,21 @@ class WindowWithDevice : public ::testing::Test {
         image.close();
 
         linkPath = dir.filePath(QStringLiteral("com1"));
+        startSimulator({});
+        qputenv("ZAT_COM1", linkPath.toLocal8Bit());
+    }
+
+    // The simulator on a new terminal that COM1 leads to; extra arguments are added.
+    void startSimulator(const QStringList& extra) {
+        QFile::remove(linkPath);
         sim.setProgram(QStringLiteral(ZAT_BINARY_DIR "/tools/zat_device_sim"));
-        sim.setArguments({QStringLiteral("--link"), linkPath, QStringLiteral("--image"), imagePath,
-                          QStringLiteral("--status-ms"), QStringLiteral("500")});
+        sim.setArguments(QStringList{QStringLiteral("--link"), linkPath, QStringLiteral("--image"),
+                                     dir.filePath(QStringLiteral("device.bin")),
+                                     QStringLiteral("--status-ms"), QStringLiteral("500")} +
+                         extra);
         sim.start();
         ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
         ASSERT_TRUE(pump.waitUntil([this] { return QFileInfo::exists(linkPath); }, 5000));
-        qputenv("ZAT_COM1", linkPath.toLocal8Bit());
     }
 
     void TearDown() override {
@@ -104,6 +113,129 @@ TEST_F(WindowWithDevice, TheFirstStatusFrameFillsTheWindowFromTheDevice) {
     // The device goes on being polled, and the exchange buttons come back.
     ASSERT_TRUE(pump.waitUntil(
         [&] { return window.widget(QStringLiteral("Command_send"))->isEnabled(); }, 10000));
+}
+
+TEST_F(WindowWithDevice, ADeviceThatVanishesMidReadLeavesTheSettingsAndTheWindowReconnects) {
+    sim.kill();
+    sim.waitForFinished(3000);
+    startSimulator({QStringLiteral("--chunk"), QStringLiteral("32:100")});  // a 3 s reply
+
+    QtSerialPort port;
+    zat::test::ScriptedDialogs dialogs;
+    ConfiguratorProgram program(port, pump, dialogs, dir.path());
+    ASSERT_TRUE(program.start(app::ConfiguratorApp::StartQuestion::AnsweredYes));
+    MainWindow& window = *program.window();
+    dialogs.clear();
+    model::Form& f = program.app().form();
+    f.Text_short1.setText(QStringLiteral("KITCHEN"));
+    f.phone[2].setText(QStringLiteral("+380671112233"));
+
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Cmd(0)"))),
+                      Qt::LeftButton);
+    ASSERT_TRUE(port.isOpen());
+    ASSERT_TRUE(pump.waitUntil(
+        [&] {
+            const QString c = f.Label_ok.caption();
+            return c.endsWith(u'%') && c != QStringLiteral("5%") && c != QStringLiteral("100%");
+        },
+        20000));
+    sim.kill();
+    QElapsedTimer sinceLoss;
+    sinceLoss.start();
+    ASSERT_TRUE(pump.waitUntil([&] { return !dialogs.messages().empty(); }, 5000));
+    EXPECT_LT(sinceLoss.elapsed(), 2000);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error#8021"));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(linkPath))
+        << dialogs.messages()[0].text.toStdString();
+    EXPECT_FALSE(port.isOpen());
+
+    auto text = [&](const char* name) {
+        return qobject_cast<QLineEdit*>(window.widget(QString::fromLatin1(name)))->text();
+    };
+    EXPECT_EQ(text("Text_short1"), QStringLiteral("KITCHEN"));
+    EXPECT_EQ(text("phone(2)"), QStringLiteral("+380671112233"));
+    for (const char* name : {"Cmd(0)", "cmbPort", "Combo_com", "Check_csd_mode"})
+        EXPECT_TRUE(window.widget(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char* name : {"Command_send", "Command_receiv"})
+        EXPECT_FALSE(window.widget(QString::fromLatin1(name))->isEnabled()) << name;
+
+    // Some seconds on with the port closed: no more boxes, nothing stuck.
+    pump.waitUntil([] { return false; }, 2500);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+
+    // The device is back: the same window opens the port and the exchange runs again.
+    startSimulator({});
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Cmd(0)"))),
+                      Qt::LeftButton);
+    ASSERT_TRUE(port.isOpen()) << dialogs.messages().back().text.toStdString();
+    ASSERT_TRUE(pump.waitUntil(
+        [&] { return window.widget(QStringLiteral("Command_send"))->isEnabled(); }, 10000));
+    EXPECT_EQ(text("Text_short1"), QStringLiteral("KITCHEN"));
+}
+
+TEST_F(WindowWithDevice, ADeviceThatVanishesMidWriteLeavesNoButtonStuck) {
+    QtSerialPort port;
+    zat::test::ScriptedDialogs dialogs;
+    ConfiguratorProgram program(port, pump, dialogs, dir.path());
+    ASSERT_TRUE(program.start(app::ConfiguratorApp::StartQuestion::AnsweredYes));
+    MainWindow& window = *program.window();
+    dialogs.clear();
+    model::Form& f = program.app().form();
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Cmd(0)"))),
+                      Qt::LeftButton);
+    ASSERT_TRUE(port.isOpen());
+    auto* send = qobject_cast<QPushButton*>(window.widget(QStringLiteral("Command_send")));
+    ASSERT_TRUE(pump.waitUntil(
+        [&] { return f.Label_ok.caption() == QStringLiteral("L    OK") && send->isEnabled(); },
+        20000));
+
+    // The write runs inside one exchange tick, its blocks half a second apart: the device
+    // vanishes half way, from inside the write.
+    QElapsedTimer sinceLoss;
+    f.Label_ok.observers().add([&] {
+        if (f.Label_ok.caption() == QStringLiteral("44%") && !sinceLoss.isValid()) {
+            sim.kill();
+            sinceLoss.start();
+        }
+    });
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(pump.waitUntil([&] { return sinceLoss.isValid(); }, 20000))
+        << f.Label_ok.caption().toStdString();
+    ASSERT_TRUE(pump.waitUntil([&] { return !dialogs.messages().empty(); }, 5000));
+    EXPECT_LT(sinceLoss.elapsed(), 2000);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error#8021"));
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(f.Command_send.backColour(), model::kSystemButtonFace);
+    EXPECT_FALSE(f.send_command);
+    EXPECT_TRUE(window.widget(QStringLiteral("Cmd(0)"))->isEnabled());
+    pump.waitUntil([] { return false; }, 2500);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
+TEST_F(WindowWithDevice, TheTitleBarCloseAsksLikeTheExitButtonAndStaysWhenTheSaveDidNotHappen) {
+    QtSerialPort port;
+    zat::test::ScriptedDialogs dialogs;
+    int ended = 0;
+    ConfiguratorProgram program(port, pump, dialogs, dir.path(), [&] { ++ended; });
+    ASSERT_TRUE(program.start(app::ConfiguratorApp::StartQuestion::AnsweredYes));
+    MainWindow& window = *program.window();
+    dialogs.clear();
+
+    dialogs.queueAnswer(Dialogs::Answer::Yes);
+    dialogs.queueFile(QString());  // the save dialog cancelled
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(ended, 0);
+    ASSERT_GE(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Сохранить конфигурацию в файл?"));
+
+    dialogs.clear();
+    dialogs.queueAnswer(Dialogs::Answer::No);
+    dialogs.queueAnswer(Dialogs::Answer::No);
+    window.close();
+    EXPECT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(ended, 1);
 }
 
 }  // namespace

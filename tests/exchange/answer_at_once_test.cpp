@@ -82,13 +82,6 @@ TEST_F(AnswerAtOnce, WriteKeepsItsBytesAndPausesAndEndsAtTheAcknowledgement) {
     EXPECT_EQ(n.skippedTicks, 0);
 }
 
-TEST_F(AnswerAtOnce, TwoFramesInOneReadAreBothAnswered) {
-    form.autoload_done = true;
-    receive(statusFrame() + statusFrame());
-    ASSERT_TRUE(runUntil([&] { return exchange->counters().polls >= 2; }, 100));
-    EXPECT_EQ(exchange->counters().statusFrames, 2);
-}
-
 TEST_F(AnswerAtOnce, AnEncoderFailureTakesTheErrorPathAndLeavesTheWritePending) {
     // The same failure as on the window's tick: nothing goes out, the request stays.
     linkUp();

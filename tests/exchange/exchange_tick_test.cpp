@@ -11,7 +11,7 @@ using hex_text::toSpacedHex;
 
 class ExchangeTick : public ExchangeFixture {};
 
-TEST_F(ExchangeTick, FirstStatusFrameClearsTheWindowAndSendsTheReadInTheSameTick) {
+TEST_F(ExchangeTick, FirstStatusFrameSendsTheReadInTheSameTickAndClearsNothingYet) {
     form.Text_short1.setText(QStringLiteral("Sklad"));
     form.Text_short8.setText(QStringLiteral("Okno"));
     form.phone[0].setText(QStringLiteral("+380671234567"));
@@ -32,16 +32,17 @@ TEST_F(ExchangeTick, FirstStatusFrameClearsTheWindowAndSendsTheReadInTheSameTick
     EXPECT_FALSE(form.receive_command);
     EXPECT_TRUE(form.link_ok);
     EXPECT_TRUE(form.est_shnur);
-    EXPECT_EQ(form.Text_short1.text(), "");
-    EXPECT_EQ(form.Text_short8.text(), "");
-    EXPECT_EQ(form.phone[0].text(), "");
-    EXPECT_EQ(form.phone[8].text(), "");
-    EXPECT_EQ(form.Check_ring3.value(), 0);
-    EXPECT_EQ(form.Check_sms2.value(), 0);
-    EXPECT_EQ(form.Combo_sms4.listIndex(), 0);
-    EXPECT_EQ(form.Text_f_2.text(), "0");
-    EXPECT_EQ(form.Check_tone_on.value(), 0);
-    EXPECT_EQ(form.Text_file_name.text(), "");
+    // Nothing is cleared before the reply has come and been taken.
+    EXPECT_EQ(form.Text_short1.text(), "Sklad");
+    EXPECT_EQ(form.Text_short8.text(), "Okno");
+    EXPECT_EQ(form.phone[0].text(), "+380671234567");
+    EXPECT_EQ(form.phone[8].text(), "+380671234568");
+    EXPECT_EQ(form.Check_ring3.value(), 1);
+    EXPECT_EQ(form.Check_sms2.value(), 1);
+    EXPECT_EQ(form.Combo_sms4.listIndex(), 1);
+    EXPECT_EQ(form.Text_f_2.text(), "7");
+    EXPECT_EQ(form.Check_tone_on.value(), 1);
+    EXPECT_EQ(form.Text_file_name.text(), "obj.php");
     // The read is under way: the exchange buttons wait for its end.
     EXPECT_FALSE(form.Command_receiv.enabled());
     EXPECT_FALSE(form.Command_send.enabled());
@@ -108,20 +109,27 @@ TEST_F(ExchangeTick, EndMarkerStandingOnlyBeforeTheStartMarkerIsNoFrame) {
     EXPECT_EQ(form.Buffer, before);
 }
 
-TEST_F(ExchangeTick, ClockReplyIsShownThenTheStatusFrameOfTheSameTickEmptiesIt) {
+TEST_F(ExchangeTick, ClockReplyStaysShownUntilTheNextExchangeThatChangesIt) {
     form.autoload_done = true;
     const QDateTime deviceTime(QDate(2014, 1, 2), QTime(3, 4, 5));
-    QString shown;
-    exchange->setOnEvent([&](ExchangeEvent e) {
-        if (e == ExchangeEvent::ClockReply) shown = form.Label_clock.caption();
-    });
+    const QString shown = QStringLiteral("Время Устройства: 14/01/02,03:04:05");
+    // The status frame handled in the same tick, and the frames after it, leave it.
     receive(sim::msg::clockReply(deviceTime) + statusFrame());
     runToNextTick();
-    EXPECT_EQ(shown, "Время Устройства: 14/01/02,03:04:05");
     EXPECT_EQ(exchange->lastClockText(), "14/01/02,03:04:05");
-    EXPECT_EQ(form.Label_clock.caption(), "");
+    EXPECT_EQ(form.Label_clock.caption(), shown);
     EXPECT_EQ(sent(), msg::poll());
     EXPECT_TRUE(form.Buffer.isEmpty());
+    receive(statusFrame({}, "1x0.1"));  // even a version warning does not cover it
+    runToNextTick();
+    EXPECT_EQ(form.Label_clock.caption(), shown);
+
+    // The next exchange empties it, and status frames keep it empty again.
+    form.Command_receiv.click();
+    EXPECT_EQ(form.Label_clock.caption(), "");
+    receive(statusFrame());
+    runToNextTick();
+    EXPECT_EQ(form.Label_clock.caption(), "");
 }
 
 TEST_F(ExchangeTick, ClockReplyWaitsForOneMoreCharacterAfterItsLastByte) {
@@ -238,8 +246,8 @@ TEST_F(ExchangeTick, FrameTooShortForItsFieldsTakesTheErrorPathAndTheTickLivesOn
         // Start and end marker only, nothing after: no version to read either.
         {"eight bytes", bytes({'L', 'I', 7, 0x55, 'E', 'N', 5, 9}),
          "ОБНОВИТЕ версию ПО на 2i0 !!!"},
-        // A version and no state bytes, followed by a whole frame.
-        {"version only", bytes({'L', 'I', 7, 0x55, '2', 'i', '0', 'E', 'N', 5, 9}) + statusFrame(),
+        // A version and no state bytes, the newest of two frames.
+        {"version only", statusFrame() + bytes({'L', 'I', 7, 0x55, '2', 'i', '0', 'E', 'N', 5, 9}),
          ""},
     };
     for (const Case& c : cases) {

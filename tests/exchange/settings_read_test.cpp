@@ -53,7 +53,7 @@ TEST_F(SettingsRead, WrongChecksumShowsTheSadFaceAndChangesNothingElse) {
     EXPECT_EQ(form.Label_ok.caption(), "L    :- (");
     EXPECT_EQ(decodes, 0);
     EXPECT_EQ(differences(afterClick, settingsOf(form)), "");
-    EXPECT_EQ(form.Text_short1.text(), "");
+    EXPECT_EQ(form.Text_short1.text(), "ZONA1");  // nothing cleared for a reply not taken
     EXPECT_FALSE(form.Command_receiv.enabled());
     // The next poll gives the buttons back.
     deviceFrame();

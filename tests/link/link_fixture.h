@@ -25,7 +25,10 @@ class LinkFixture : public ::testing::Test {
 
     LinkHooks hooks() {
         LinkHooks h;
-        h.saveConfiguration = [this] { ++saves; };
+        h.saveConfiguration = [this] {
+            ++saves;
+            return true;
+        };
         h.endProgram = [this] { ++ends; };
         h.helpShown = [this] { ++helpShown; };
         return h;

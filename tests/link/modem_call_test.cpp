@@ -26,7 +26,7 @@ TEST_F(LinkFixture, DialSendsOneCharacterEvery200MsThenWaitsTwoSeconds) {
         QString number;
         QByteArray command;
     };
-    const Case cases[] = {{"+380671234567", "ATD+380671234567\r"}, {"", "ATD\r"}};
+    const Case cases[] = {{"+380671234567", "ATD+380671234567\r"}, {"5", "ATD5\r"}};
     openInCsdMode();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number.toStdString());

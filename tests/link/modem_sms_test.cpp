@@ -74,12 +74,15 @@ TEST_F(LinkFixture, TypedNumberAndTextCannotInjectModemCommands) {
     form.Text_zat_phone.setText(QStringLiteral("+38067\"\r\nATD112;"));
     form.Text_sms.setText(QString::fromUtf16(u"Xenz\u001A\rAT+CMGD=1\u001Bwi6f"));
     form.Command_send_sms.click();
-    // One send command, one message: nothing else reaches the modem as a command.
-    EXPECT_EQ(modem.lines(),
-              (QStringList{"AT+CMGF=1", "AT+CMGS=\"+38067ATD112;\",145", "Xenz\rAT+CMGD=1wi6f^Z"}));
+    // Refused as a whole: nothing of it, and nothing else, reaches the modem.
+    EXPECT_TRUE(modem.lines().isEmpty()) << modem.lines().join(u'|').toStdString();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error#5"));
+    EXPECT_TRUE(form.Command_send_sms.enabled());
 }
 
 TEST_F(LinkFixture, SmsOnAClosedPortShowsTheErrorAndKeepsTheButtonDisabled) {
+    form.Text_zat_phone.setText(QStringLiteral("0671234567"));
     form.Command_send_sms.setEnabled(true);
     form.Command_send_sms.click();
     const auto boxes = dialogs.messages();

@@ -108,6 +108,8 @@ TEST_F(LinkFixture, OpeningInCableModeAppliesTheControlsAndSendsNothing) {
 }
 
 TEST_F(LinkFixture, FailedOpenShowsTheErrorAndLeavesAnotherPortToChoose) {
+    const bool csdMode = form.Check_csd_mode.enabled();
+    const bool comSet = form.txtComSet.enabled();
     port.failNextOpen(errnum::kPortNotFound, "Устройство /dev/ttyUSB0 (COM1:) не найдено");
     form.Cmd[0].click();
 
@@ -120,8 +122,9 @@ TEST_F(LinkFixture, FailedOpenShowsTheErrorAndLeavesAnotherPortToChoose) {
     EXPECT_TRUE(form.Cmd[0].enabled());
     EXPECT_TRUE(form.cmbPort.enabled());
     EXPECT_TRUE(form.Combo_com.enabled());
-    EXPECT_FALSE(form.Check_csd_mode.enabled());
-    EXPECT_FALSE(form.txtComSet.enabled());
+    // The mode and its settings stay as usable as before the click.
+    EXPECT_EQ(form.Check_csd_mode.enabled(), csdMode);
+    EXPECT_EQ(form.txtComSet.enabled(), comSet);
 
     form.cmbPort.setListIndex(1);
     form.Cmd[0].click();
@@ -287,8 +290,9 @@ TEST_F(LinkFixture, ExitAsksTwiceAndSavesOnAnyYes) {
 }
 
 TEST_F(LinkFixture, FailedSaveOnExitShowsTheErrorAndTheProgramGoesOn) {
-    link->setHooks(
-        {[] { throw ZatError(errnum::kFileIo, "Нет доступа к файлу"); }, [this] { ++ends; }, {}});
+    link->setHooks({[]() -> bool { throw ZatError(errnum::kFileIo, "Нет доступа к файлу"); },
+                    [this] { ++ends; },
+                    {}});
     dialogs.queueAnswer(Answer::Yes);
     form.Cmd[1].click();
     EXPECT_EQ(ends, 0);

@@ -18,6 +18,11 @@ QByteArray firmware248(int dataBytes) {
     return firmwareFile(0xF0, 0x01, dataBytes);
 }
 
+// A header that gives 8 units: one block.
+QByteArray firmware8(int dataBytes) {
+    return firmwareFile(0x01, 0x00, dataBytes);
+}
+
 class TransferTest : public LoaderFixture {
   protected:
     // Opens the port, lets the device announce itself and clicks the transfer button.
@@ -101,7 +106,12 @@ TEST_F(TransferTest, ThirtyOneBlocksGoOutInFileOrderAndTheButtonShowsTheProgress
     EXPECT_TRUE(form().Label6.visible());
     EXPECT_EQ(form().Label_flash_error.caption(), QStringLiteral("0"));
     EXPECT_EQ(form().Label_data_cable_error.caption(), QStringLiteral("0"));
-    EXPECT_TRUE(dialogs.messages().empty());
+    // The end is said in words, not only by the button going back to idle.
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Прошивка загружена: устройство приняло 248 из 248 единиц (блоков "
+                             "записано: 31, ошибок записи: 0, ошибок связи: 0)"));
+    EXPECT_EQ(dialogs.messages()[0].icon, Dialogs::Icon::Information);
 }
 
 TEST_F(TransferTest, HandshakeFindsTheVariantAnywhereInTheReceivedText) {
@@ -177,24 +187,33 @@ TEST_F(TransferTest, DamagedBlockIsSentAgainUnchanged) {
     EXPECT_EQ(device.blocks().size(), 2);
 }
 
-TEST_F(TransferTest, ShortFilesEndAtTheirEndWithoutAPartialBlock) {
+TEST_F(TransferTest, AFileThatCannotGoWholeIsRefusedBeforeAnythingOfItIsSent) {
     struct Case {
+        const char* what;
         QByteArray file;
+        QByteArray announce;
         QByteArray wire;  // everything the loader writes
+        const char16_t* says;
     };
-    const QByteArray whole = firmware248(kBlock + 500);
     const std::vector<Case> cases = {
-        {QByteArray(), "u"},
-        {QByteArray("\xF0", 1), "u"},
-        {QByteArray("\xF0\x00\x01", 3), QByteArray("u\xF0\x00", 3)},
-        {whole, QByteArray("u") + whole.left(4 + kBlock)},
+        {"empty", QByteArray(), "UH", "", u"пуст"},
+        {"one byte", QByteArray("\xF0", 1), "UH", "", u"короче своего заголовка"},
+        {"three bytes", QByteArray("\xF0\x00\x01", 3), "UH", "", u"короче своего заголовка"},
+        {"last block cut", firmware248(30 * kBlock + 500), "UH", "", u"обрезан (500 байт"},
+        // 16 units in one block: too few even for a "UN" device's 8.
+        {"16 units, one block, UN", firmwareFile(0x09, 0x00, kBlock - 1), "UN", "", u"обрезан"},
+        // 16 units in one block are enough for "UN" only: refused once "UH" has answered.
+        {"16 units, one block, UH", firmwareFile(0x09, 0x00, kBlock), "UH", "u",
+         u"в заголовке 16 единиц, для них нужно 2 блоков, а в файле 1"},
+        {"248 units, 30 blocks", firmware248(30 * kBlock), "UH", "u", u"нужно 31 блоков"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         SimClock clock;
         FakeSerialPort port(clock);
         ScriptedDialogs dialogs;
         loader::Loader loader(port, clock, dialogs, dir.path());
-        LoadingDevice device(clock, port, "UH");
+        LoadingDevice device(clock, port, c.announce);
         writeFile(QStringLiteral("short.u"), c.file);
         loader.start();
         loader.clickCmd(0);
@@ -202,15 +221,79 @@ TEST_F(TransferTest, ShortFilesEndAtTheirEndWithoutAPartialBlock) {
         dialogs.queueFile(path(QStringLiteral("short.u")));
         loader.clickOpenFile();
 
-        EXPECT_EQ(port.writtenBytes(), c.wire) << c.file.size();
-        EXPECT_EQ(loader.transfer().report().end, FirmwareTransfer::End::Done);
-        EXPECT_TRUE(dialogs.messages().empty());
+        EXPECT_EQ(port.writtenBytes(), c.wire);
+        EXPECT_EQ(device.blockWrites(), 0);
+        EXPECT_EQ(loader.transfer().report().end, FirmwareTransfer::End::Failed);
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages()[0].text.contains(QString::fromUtf16(c.says)))
+            << dialogs.messages()[0].text.toStdString();
+        EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("Ничего не отправлено")));
         EXPECT_TRUE(loader.form().Command_open_file_.enabled());
     }
 }
 
+TEST(TransferArithmetic, AFileIsCheckedAgainstWhatTheDeviceWillTake) {
+    using Fault = FirmwareTransfer::FileFault;
+    struct Case {
+        qint64 size;
+        int announced;
+        bool un;
+        Fault fault;
+        qint64 blocksNeeded;
+    };
+    auto layout = [](qint64 size, int announced) {
+        loader::FirmwareFile::Layout l;
+        l.size = size;
+        if (size >= 4) {
+            l.announcedUnits = announced;
+            l.wholeBlocks = (size - 4) / kBlock;
+            l.trailingBytes = (size - 4) % kBlock;
+        }
+        return l;
+    };
+    for (const Case& c : {
+             Case{0, 0, false, Fault::Empty, 0},
+             Case{3, 0, false, Fault::NoHeader, 0},
+             Case{4, 0, false, Fault::None, 0},
+             Case{4 + kBlock, 8, false, Fault::None, 1},
+             Case{4 + kBlock + 1, 8, false, Fault::None, 1},  // an odd last byte is dropped
+             Case{4 + kBlock + 2, 8, false, Fault::CutBlock, 1},
+             Case{4 + kBlock, 9, false, Fault::TooFewBlocks, 2},
+             Case{4 + kBlock, 16, true, Fault::None, 1},
+             Case{4 + 31 * kBlock, 255, false, Fault::None, 31},  // at most 248 units
+             Case{4 + 30 * kBlock, 255, true, Fault::None, 30},   // at most 240 units
+             Case{4 + 30 * kBlock, 255, false, Fault::TooFewBlocks, 31},
+         }) {
+        const auto check = FirmwareTransfer::checkFile(layout(c.size, c.announced), c.un);
+        EXPECT_EQ(check.fault, c.fault) << c.size << " " << c.announced << " " << c.un;
+        if (c.fault == Fault::None || c.fault == Fault::TooFewBlocks)
+            EXPECT_EQ(check.blocksNeeded, c.blocksNeeded) << c.size << " " << c.announced;
+    }
+}
+
+TEST_F(TransferTest, ALineLostMidTransferEndsItAtOnceAndGivesThePortControlsBack) {
+    port.loseLineLater(150, QStringLiteral("Связь с портом COM1 потеряна"));
+    const auto& r = transfer(firmware248(31 * kBlock));
+    EXPECT_EQ(r.end, FirmwareTransfer::End::Failed);
+    EXPECT_GT(r.unitsSent, 0);
+    EXPECT_LT(r.unitsSent, 248);
+    EXPECT_EQ(clock.nowMs(), 150);  // not a moment of waiting for the device after the loss
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Связь с портом COM1 потеряна"));
+    EXPECT_EQ(form().Command_open_file_.caption(), QStringLiteral("Открыть и отправить файл"));
+    EXPECT_FALSE(form().Command_open_file_.enabled());  // until the port is open again
+    for (const model::Element* c : std::initializer_list<const model::Element*>{
+             &form().Cmd(0), &form().cmbPort, &form().Combo_com, &form().Check_csd_mode,
+             &form().txtComSet})
+        EXPECT_TRUE(c->enabled()) << c->fullName().toStdString();
+    // The port opens again once the cable is back.
+    loader.clickCmd(0);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(form().Command_open_file_.enabled());
+}
+
 TEST_F(TransferTest, OddLastByteIsDroppedAndTheBlockBeforeItSent) {
-    const QByteArray file = firmware248(kBlock + 1);
+    const QByteArray file = firmware8(kBlock + 1);
     transfer(file);
     EXPECT_EQ(port.writtenBytes(), QByteArray("u") + file.left(4 + kBlock));
 }
@@ -239,7 +322,7 @@ TEST_F(TransferTest, FileThatCannotBeOpenedEndsThroughTheErrorPath) {
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("gone.u")));
     EXPECT_EQ(loader.transfer().report().end, FirmwareTransfer::End::Failed);
-    EXPECT_EQ(port.writtenBytes(), QByteArray("u"));  // the file opens after the handshake
+    EXPECT_EQ(port.writtenBytes(), QByteArray());  // the file is looked at before anything is sent
     expectIdleButton();
 }
 
@@ -252,7 +335,7 @@ TEST_F(TransferTest, HeaderWithFewerUnitsThanAnUnDeviceKeepsIsRefused) {
 }
 
 TEST_F(TransferTest, HeaderAnswerMustBeExactlyOk) {
-    writeFile(QStringLiteral("fw.u"), firmware248(kBlock));
+    writeFile(QStringLiteral("fw.u"), firmware8(kBlock));
     startAndOpenPort();
     port.setOnTransmit([this](const QByteArray& b) {
         if (b == "u") port.feedLater(5, "Ok");
@@ -269,7 +352,7 @@ TEST_F(TransferTest, HeaderAnswerMustBeExactlyOk) {
 }
 
 TEST_F(TransferTest, SilentDeviceKeepsTheTransferWaitingWithoutATimeLimit) {
-    writeFile(QStringLiteral("fw.u"), firmware248(kBlock));
+    writeFile(QStringLiteral("fw.u"), firmware8(kBlock));
     startAndOpenPort();
     dialogs.queueFile(path(QStringLiteral("fw.u")));
     // The wait blocks on the clock with nothing left to happen: the simulated clock
@@ -280,7 +363,7 @@ TEST_F(TransferTest, SilentDeviceKeepsTheTransferWaitingWithoutATimeLimit) {
 TEST_F(TransferTest, TimeLimitEndsAWaitForASilentDevice) {
     loader.transfer().setOptions({3000});
     device.goSilent();
-    transfer(firmware248(kBlock));
+    transfer(firmware8(kBlock));
     EXPECT_EQ(loader.transfer().report().end, FirmwareTransfer::End::Failed);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Устройство не отвечает"));

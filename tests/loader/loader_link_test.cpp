@@ -108,7 +108,9 @@ TEST_F(LinkTest, FailedOpenShowsTheErrorAndLeavesThePortChoiceUsable) {
     EXPECT_TRUE(form().cmbPort.enabled());
     EXPECT_TRUE(form().Combo_com.enabled());
     EXPECT_FALSE(form().Command_open_file_.enabled());
-    EXPECT_FALSE(form().txtComSet.enabled());
+    // The mode box and the settings are as before the click: the next try can change them.
+    EXPECT_TRUE(form().Check_csd_mode.enabled());
+    EXPECT_TRUE(form().txtComSet.enabled());
 }
 
 TEST_F(LinkTest, ReceivedBytesGoUnconvertedIntoTheBufferAndTheTerminalBox) {
@@ -210,6 +212,7 @@ TEST_F(LinkTest, TextsThatWouldSmuggleModemCommandsAreRefused) {
         QString phone, sms;
     };
     for (const Case& c : {Case{QStringLiteral("+38067\"\rATD123"), QStringLiteral("abc")},
+                          Case{QStringLiteral("+38067;+CFUN=0"), QStringLiteral("abc")},
                           Case{QStringLiteral("+380671234567"), QStringLiteral("abc\x1A\rAT+X")},
                           Case{QStringLiteral("+380671234567"), QStringLiteral("abc\x1B")},
                           Case{QStringLiteral("+380671234567"), QStringLiteral("a\nb")}}) {
@@ -222,10 +225,12 @@ TEST_F(LinkTest, TextsThatWouldSmuggleModemCommandsAreRefused) {
         EXPECT_TRUE(port.written().empty());
         EXPECT_TRUE(form().Command_send_sms.enabled());
     }
-    form().Text_zat_phone.setText(QStringLiteral("123\"\r"));
-    loader.clickDial();
-    EXPECT_TRUE(port.written().empty());
-    EXPECT_TRUE(form().Cmd_atd.enabled());
+    for (const QString& number : {QStringLiteral("123\"\r"), QStringLiteral("0671234567;")}) {
+        form().Text_zat_phone.setText(number);
+        loader.clickDial();
+        EXPECT_TRUE(port.written().empty());
+        EXPECT_TRUE(form().Cmd_atd.enabled());
+    }
 }
 
 TEST_F(LinkTest, CaptionFileCommandWithControlCharactersNeverReachesTheModem) {
@@ -264,8 +269,24 @@ TEST_F(LinkTest, PacedSendWritesEachByteOnlyOnceTheQueueIsEmpty) {
     EXPECT_EQ(port.written().back().bytes.size(), 1040);
 }
 
+TEST_F(LinkTest, ALineLostWhileIdleIsToldAndThePortCanBeOpenedAgain) {
+    loader.clickCmd(0);
+    ASSERT_TRUE(port.isOpen());
+    port.loseLine(QStringLiteral("Связь с портом COM1 потеряна"));
+    clock.advance(10);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("Связь с портом COM1")));
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error#8021"));
+    EXPECT_TRUE(form().Cmd(0).enabled());
+    EXPECT_TRUE(form().cmbPort.enabled());
+    EXPECT_FALSE(form().Command_open_file_.enabled());
+    loader.clickCmd(0);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(form().Command_open_file_.enabled());
+}
+
 TEST_F(LinkTest, ExitEndsTheProgramAndUnwindsAWaitingTransfer) {
-    writeFile(QStringLiteral("fw.u"), QByteArray(2000, 'x'));
+    writeFile(QStringLiteral("fw.u"), QByteArray("\x01\x00\x00\x00", 4) + QByteArray(1040, 'x'));
     loader.clickCmd(0);
     int exits = 0;
     loader.setOnExit([&] { ++exits; });
@@ -281,7 +302,8 @@ TEST_F(LinkTest, ExitEndsTheProgramAndUnwindsAWaitingTransfer) {
 
 TEST_F(LinkTest, HangUpEndsATransferThatWaitsForItsDevice) {
     openInCsdMode();
-    writeFile(QStringLiteral("fw.u"), QByteArray(4, '\x01') + QByteArray(3000, 'x'));
+    // Eight units: one block.
+    writeFile(QStringLiteral("fw.u"), QByteArray("\x01\x01\x00\x01", 4) + QByteArray(1040, 'x'));
     dialogs.queueFile(path(QStringLiteral("fw.u")));
     // Waiting for the announcement: no file is open yet, the transfer just ends.
     clock.schedule(1000, [&] { loader.clickHangUp(); });

@@ -66,7 +66,9 @@ TEST_F(SimulatedLoadingModeTest, FirmwareArrivesAsFarAsTheUnitsGo) {
                 for (const auto& b : device.blocks()) all += b.data;
                 return all;
             }());
-        EXPECT_TRUE(dialogs.messages().empty());
+        // Only the box that says the firmware went in.
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages()[0].icon, Dialogs::Icon::Information);
         EXPECT_TRUE(loader.form().Command_open_file_.enabled());
     }
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
@@ -27,15 +29,18 @@ class Zatload : public ::testing::Test {
         return r;
     }
 
-    // 248 units announced by the header: 31 blocks of 1040 bytes.
-    QString firmware() {
-        QByteArray file("\xF0\x00\x01\x00", 4);
-        for (int i = 0; i < 31 * 1040; ++i) file += char((i * 11 + i / 997) & 0xFF);
-        const QString path = dir.filePath(QStringLiteral("fw.u"));
+    // 248 units announced by the header: 31 blocks of 1040 bytes (or fewer bytes).
+    QString firmware(int dataBytes = 31 * 1040, const char* name = "fw.u") {
+        // A negative size makes an empty file.
+        QByteArray file = dataBytes < 0 ? QByteArray() : QByteArray("\xF0\x00\x01\x00", 4);
+        for (int i = 0; i < dataBytes; ++i) file += char((i * 11 + i / 997) & 0xFF);
+        const QString path = dir.filePath(QString::fromLatin1(name));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(file);
-        expectedFiles = {QStringLiteral("fw.u")};
+        expectedFiles << QString::fromLatin1(name);
+        expectedFiles.removeDuplicates();
+        expectedFiles.sort();
         return path;
     }
 
@@ -54,7 +59,8 @@ TEST_F(Zatload, SendsEveryBlockOfTheFileAndPrintsTheCounters) {
 
     const Outcome r = zatload({QStringLiteral("--port"), sim.tty(), fw});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("zatload: the firmware was taken whole: 248 of 248 units in "
+                                    "31 block writes (0 flash errors, 0 link errors)\n"));
     EXPECT_EQ(QString::fromUtf8(r.out),
               QStringLiteral("variant=UH\nunits=248\nunits_sent=248\nblocks_written=31\n"
                              "flash_errors=0\nlink_errors=0\n"));
@@ -139,6 +145,18 @@ TEST_F(Zatload, CommandLinesThatCannotWorkEndWithOneLine) {
           QStringLiteral("soon"), fw},
          "--timeout takes a number of seconds"},
         {{QStringLiteral("--port"), QStringLiteral("/dev/null"), fw, fw}, "unexpected"},
+        // Files that cannot go whole are refused before the port is even opened.
+        {{QStringLiteral("--port"), dir.filePath("no-tty"), firmware(30 * 1040 + 600, "cut.u")},
+         "cut.u cannot be sent whole: its last block is cut short (600 of 1040 bytes); nothing "
+         "was sent"},
+        {{QStringLiteral("--port"), dir.filePath("no-tty"), firmware(29 * 1040, "short.u")},
+         "short.u cannot be sent whole: its header announces 248 units, which take 30 blocks, "
+         "but it holds 29"},
+        {{QStringLiteral("--port"), dir.filePath("no-tty"), firmware(-4, "empty.u")},
+         "the file is empty"},
+        {{QStringLiteral("--port"), QStringLiteral("/dev/null"), QStringLiteral("--csd"),
+          QStringLiteral("0671234567;"), fw},
+         "a phone number may hold only digits"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -148,6 +166,43 @@ TEST_F(Zatload, CommandLinesThatCannotWorkEndWithOneLine) {
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
+}
+
+TEST_F(Zatload, AFileShortOfItsHeaderIsNotReportedAsLoaded) {
+    // 248 units announced, 30 blocks: enough for a "UN" device, one short for "UH".
+    Simulator sim({QStringLiteral("--loader"), QStringLiteral("UH")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    const Outcome r = zatload({QStringLiteral("--port"), sim.tty(), firmware(30 * 1040)});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.count(u'\n'), 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("cannot be sent whole"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("blocks_written=0")) << r.out.toStdString();
+}
+
+TEST_F(Zatload, ADeviceThatVanishesMidTransferEndsTheProgramAtOnce) {
+    // A slow device: the 31 blocks take some 6 s.
+    Simulator sim({QStringLiteral("--loader"), QStringLiteral("UH"),
+                   QStringLiteral("--answer-delay-ms"), QStringLiteral("200")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    const QString fw = firmware();
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(ZAT_BINARY_DIR "/loader/cli/zatload"),
+            {QStringLiteral("--port"), sim.tty(), fw});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    EXPECT_FALSE(p.waitForFinished(2500)) << p.readAllStandardError().toStdString();
+    QElapsedTimer sinceLoss;
+    sinceLoss.start();
+    sim.kill();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const qint64 ms = sinceLoss.elapsed();
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+    EXPECT_TRUE(
+        err.startsWith(QStringLiteral("zatload: lost the line on %1 while ").arg(sim.tty())))
+        << err.toStdString();
+    EXPECT_LT(ms, 2000);
 }
 
 }  // namespace

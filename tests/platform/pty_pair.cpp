@@ -24,6 +24,11 @@ PtyPair::~PtyPair() {
     if (master_ >= 0) ::close(master_);
 }
 
+void PtyPair::closeMaster() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+}
+
 void PtyPair::send(const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {

@@ -19,6 +19,8 @@ class PtyPair {
     int masterFd() const { return master_; }
 
     void send(const QByteArray& bytes);
+    // The far end goes away (a simulator killed, an adapter unplugged).
+    void closeMaster();
     // Reads until `count` bytes have come or timeoutMs has passed.
     QByteArray receive(int count, int timeoutMs = 2000);
 

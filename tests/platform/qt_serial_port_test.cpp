@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,10 +10,15 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <map>
+#include <vector>
 
+#include "line_watching_pump.h"
 #include "port_settings.h"
 #include "pty_pair.h"
 #include "qt_app.h"
@@ -262,6 +268,58 @@ TEST_F(QtSerialPortTest, WriteOnAPortThatIsNotOpenFails) {
     }
     EXPECT_EQ(port.outputCount(), 0);
     EXPECT_TRUE(port.readAll().isEmpty());
+}
+
+// Processor time this process has used, user and system, in milliseconds.
+qint64 cpuMs() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return (qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+}
+
+TEST_F(QtSerialPortTest, AFarEndThatGoesAwayLosesTheLineAndEndsTheWaitAtOnceWithoutSpinning) {
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    QtSerialPort port(mapTo(pty.slavePath()));
+    port.setReceiveThreshold(1);
+    std::vector<PortEvent> events;
+    port.setOnEvent([&](PortEvent e) {
+        events.push_back(e);
+        port.readAll();
+    });
+    ASSERT_FALSE(openError(port).has_value());
+    LineWatchingPump watch(pump, port);
+
+    // A device that was talking, then vanishes half way through what it said.
+    pty.send("LI");
+    QTimer::singleShot(200, [&] { pty.closeMaster(); });
+    QElapsedTimer t;
+    t.start();
+    try {
+        watch.waitUntil([] { return false; }, 10000);
+        FAIL() << "the wait outlived the line";
+    } catch (const ZatError& e) {
+        EXPECT_EQ(e.number(), errnum::kLineLost);
+        EXPECT_TRUE(e.description().contains(pty.slavePath())) << e.description().toStdString();
+    }
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(port.lineLost());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), PortEvent::LineLost);
+    EXPECT_EQ(std::count(events.begin(), events.end(), PortEvent::LineLost), 1);
+
+    // Waiting on after the loss costs no processor time: nothing is left to wake us.
+    const qint64 before = cpuMs();
+    EXPECT_FALSE(pump.waitUntil([] { return false; }, 1000));
+    EXPECT_LT(cpuMs() - before, 50);
+    try {
+        port.write("AT\r");
+        FAIL() << "a write after the loss must fail";
+    } catch (const ZatError& e) {
+        EXPECT_EQ(e.number(), errnum::kLineLost);
+    }
 }
 
 TEST(PortSettings, ParsesEveryAllowedForm) {

@@ -13,6 +13,7 @@ void FakeSerialPort::open() {
     if (open_) throw ZatError(errnum::kPortInUse, QStringLiteral("Port already open"));
     open_ = true;
     ++openCount_;
+    clearLineLost();
 }
 
 QByteArray FakeSerialPort::readAll() {
@@ -22,6 +23,7 @@ QByteArray FakeSerialPort::readAll() {
 }
 
 void FakeSerialPort::write(const QByteArray& bytes) {
+    if (lineLost()) throw ZatError(errnum::kLineLost, lossDescription());
     written_.push_back({clock_.nowMs(), bytes});
     if (stalled_) {
         stalledBytes_ += bytes;
@@ -44,6 +46,8 @@ void FakeSerialPort::setStalled(bool stalled) {
 }
 
 void FakeSerialPort::feed(const QByteArray& bytes) {
+    // Nothing arrives over a line that is gone.
+    if (lineLost()) return;
     input_ += bytes;
     clock_.schedule(0, [this] {
         if (!input_.isEmpty()) emitEvent(PortEvent::Receive);
@@ -56,6 +60,20 @@ void FakeSerialPort::feedLater(qint64 delayMs, const QByteArray& bytes) {
 
 void FakeSerialPort::raise(PortEvent e) {
     clock_.schedule(0, [this, e] { emitEvent(e); });
+}
+
+void FakeSerialPort::loseLine(const QString& description) {
+    clock_.schedule(0, [this, description] {
+        if (!open_) return;
+        open_ = false;
+        input_.clear();
+        stalledBytes_.clear();
+        reportLineLost(description);
+    });
+}
+
+void FakeSerialPort::loseLineLater(qint64 delayMs, const QString& description) {
+    clock_.schedule(delayMs, [this, description] { loseLine(description); });
 }
 
 QByteArray FakeSerialPort::writtenBytes() const {

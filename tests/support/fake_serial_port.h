@@ -40,6 +40,12 @@ class FakeSerialPort : public SerialPort {
     void feedLater(qint64 delayMs, const QByteArray& bytes);
     // A line-condition event.
     void raise(PortEvent e);
+    // The line goes away at the next pump (adapter unplugged): the port closes, the bytes
+    // not yet read are gone, and the loss is reported.
+    void loseLine(const QString& description = QStringLiteral("Связь с портом потеряна"));
+    // The same after delayMs of simulated time.
+    void loseLineLater(qint64 delayMs,
+                       const QString& description = QStringLiteral("Связь с портом потеряна"));
     // The next open() throws this error.
     void failNextOpen(int number, const QString& description) {
         openError_ = {number, description};

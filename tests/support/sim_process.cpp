@@ -44,6 +44,11 @@ void Simulator::signal(int sig) const {
     if (process_.processId() > 0) ::kill(pid_t(process_.processId()), sig);
 }
 
+void Simulator::kill() {
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
 Simulator::~Simulator() {
     process_.terminate();
     if (!process_.waitForFinished(5000)) process_.kill();

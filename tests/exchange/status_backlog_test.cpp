@@ -1,0 +1,61 @@
+// A device that sends status frames faster than the exchange answers them: what the
+// window shows and answers is the device as it is now, not a backlog.
+#include "exchange_fixture.h"
+#include "exchange_messages.h"
+#include "hex_text.h"
+
+namespace zat::exchange::test {
+namespace {
+
+using StatusBacklog = ExchangeFixture;
+
+StatusFields withOutputs(quint8 outputs) {
+    StatusFields f;
+    f.outputs = outputs;
+    return f;
+}
+
+TEST_F(StatusBacklog, OnlyTheNewestCompleteFrameIsShownAndAnswered) {
+    form.autoload_done = true;
+    const QByteArray newest = statusFrame(withOutputs(4));
+    // Two older frames, the newest, and the start of one still coming.
+    receive(statusFrame(withOutputs(1)) + statusFrame(withOutputs(2)) + newest + newest.left(6));
+    runToNextTick();
+    EXPECT_EQ(exchange->counters().statusFrames, 1);
+    EXPECT_EQ(exchange->lastStatus().outputs, 4);
+    EXPECT_EQ(form.MSFlexGrid_csd_input.cell(csd_row::kFirstOutput + 2, kStateCol),
+              status_text::kOn);
+    EXPECT_EQ(form.MSFlexGrid_csd_input.cell(csd_row::kFirstOutput, kStateCol), status_text::kOff);
+    EXPECT_EQ(sent(), msg::poll());  // one answer for the three
+    // What is left is the frame still coming.
+    QString rest;
+    hex_text::appendSpacedHex(rest, newest.left(6));
+    EXPECT_EQ(form.Buffer, rest);
+}
+
+TEST_F(StatusBacklog, AFrameASecondNeverFallsBehind) {
+    form.autoload_done = true;
+    // One frame a second for 65 s, each with a new state; ticks every 2 s.
+    for (int s = 0; s < 65; ++s) {
+        port.feedLater(qint64(s) * 1000 + 500, statusFrame(withOutputs(quint8(s % 8))));
+    }
+    clock.advance(65000);
+    runToNextTick();
+    EXPECT_EQ(exchange->lastStatus().outputs, 64 % 8);
+    EXPECT_EQ(form.Buffer.count(msg::kStatusStart), 0);
+}
+
+TEST_F(StatusBacklog, AReadReplyAfterTheFramesIsStillTaken) {
+    form.autoload_done = true;
+    exchange->Command_receiv_Click();
+    receive(statusFrame());
+    runToNextTick();
+    ASSERT_EQ(device.readRequests(), 1);
+    // The device's own reply and two frames after it, all in before the next tick.
+    receive(statusFrame(withOutputs(1)) + statusFrame(withOutputs(2)));
+    ASSERT_TRUE(runUntil([&] { return form.Label_ok.caption() == QStringLiteral("L    OK"); }));
+    EXPECT_EQ(exchange->counters().readsOk, 1);
+}
+
+}  // namespace
+}  // namespace zat::exchange::test
