@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the programs need.
 # Idempotent: does nothing when everything is already there.
 set -euo pipefail
-PKGS=(cmake g++ ninja-build pkg-config clang-format
+PKGS=(cmake g++ ninja-build pkg-config ccache clang-format
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       socat php-cli xvfb xauth fonts-dejavu-core)

@@ -14,9 +14,17 @@ JOBS=${JOBS:-$(nproc)}
 # than there are cores.
 TEST_JOBS=${TEST_JOBS:-$((JOBS * 3))}
 
+# Compiler cache: a second run (or another clone on the same machine) rebuilds only what
+# changed. Paths are taken relative to the checkout so that clones share the cache.
+LAUNCHER=()
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+    LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 run_suite() {
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja "${LAUNCHER[@]}" "$@" >/dev/null
     cmake --build "$dir" -j "$JOBS"
     (cd "$dir" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 300)
 }

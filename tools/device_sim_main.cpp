@@ -49,6 +49,7 @@ struct Options {
     QString logPath;
     QString linkPath;
     bool refuseWrites = false;
+    int corruptByte = -1;
     bool doubled = false;
     bool badChecksum = false;
     bool truncated = false;
@@ -154,12 +155,17 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
         QStringLiteral("Wait N milliseconds before each answer (device or loader), as a slow "
                        "device does."),
         QStringLiteral("N"));
+    const QCommandLineOption corrupt(
+        QStringLiteral("corrupt-byte"),
+        QStringLiteral("A faulty memory: after every accepted write, image byte N (0..1023) is "
+                       "stored with its lowest bit flipped; the write is still acknowledged."),
+        QStringLiteral("N"));
     const QCommandLineOption exitAfter(QStringLiteral("exit-after-ms"),
                                        QStringLiteral("Stop by itself after N milliseconds."),
                                        QStringLiteral("N"));
-    p.addOptions({image, status, modem, modemNumber, loader, announce, loaderOut, log, link, refuse,
-                  doubled, bad, truncated, silent, version, chunk, inputsAt, answerDelay,
-                  exitAfter});
+    p.addOptions({image,   status, modem,    modemNumber, loader,  announce,  loaderOut,
+                  log,     link,   refuse,   doubled,     bad,     truncated, silent,
+                  version, chunk,  inputsAt, answerDelay, corrupt, exitAfter});
     p.process(app);
 
     if (!p.positionalArguments().isEmpty()) {
@@ -209,6 +215,11 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
     }
     if (p.isSet(answerDelay) && !parseInt(p.value(answerDelay), 0, &o->answerDelayMs)) {
         err(QStringLiteral("--answer-delay-ms needs a number of milliseconds"));
+        return false;
+    }
+    if (p.isSet(corrupt) &&
+        (!parseInt(p.value(corrupt), 0, &o->corruptByte) || o->corruptByte > 1023)) {
+        err(QStringLiteral("--corrupt-byte needs an image byte number from 0 to 1023"));
         return false;
     }
     if (p.isSet(exitAfter) && !parseInt(p.value(exitAfter), 0, &o->exitAfterMs)) {
@@ -328,6 +339,7 @@ int main(int argc, char** argv) {
         }
         device->setStatusIntervalMs(o.statusMs);
         if (o.refuseWrites) device->setWriteAnswer(WriteAnswer::Refuse);
+        device->setCorruptByte(o.corruptByte);
         if (o.doubled) device->setReadReplyMode(ReadReplyMode::Doubled);
         if (o.badChecksum) device->setReadReplyMode(ReadReplyMode::BadChecksum);
         if (o.truncated) device->setReadReplyMode(ReadReplyMode::Truncated);

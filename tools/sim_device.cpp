@@ -239,7 +239,12 @@ void SimDevice::finishWrite() {
                  .arg(w.checksumComputed)
                  .arg(w.accepted ? QStringLiteral("accepted") : QStringLiteral("refused")),
              body_);
-    if (w.accepted) image_ = w.image;
+    if (w.accepted) {
+        image_ = w.image;
+        // The acknowledgement still goes out: the device does not know its memory failed.
+        if (corruptByte_ >= 0 && corruptByte_ < image_.size())
+            image_[corruptByte_] = char(quint8(image_[corruptByte_]) ^ 0x01);
+    }
     writes_.push_back(w);
     state_ = State::Idle;
     body_.clear();

@@ -85,6 +85,9 @@ class SimDevice : public SimPeer {
     void setIncompleteTimeoutMs(int ms) { incompleteTimeoutMs_ = ms; }
     void setClock(const QDateTime& time);
     QDateTime clock() const;
+    // A faulty memory: after every accepted write, byte n of the stored image differs from
+    // the byte received (its lowest bit flipped); -1 (the default) stores what came.
+    void setCorruptByte(int n) { corruptByte_ = n; }
     // Called with the new image after every accepted write.
     void setOnImageWritten(std::function<void(const QByteArray&)> f) { onWritten_ = std::move(f); }
 
@@ -140,6 +143,7 @@ class SimDevice : public SimPeer {
     int answerDelayMs_ = 0;
     bool clockReplyOnRequest_ = true;
     int incompleteTimeoutMs_ = 5000;
+    int corruptByte_ = -1;
     QDateTime clockBase_;
     qint64 clockBaseMs_ = 0;
     std::function<void(const QByteArray&)> onWritten_;

@@ -38,11 +38,14 @@ ConfiguratorApp::ConfiguratorApp(SerialPort& port, EventPump& pump, Dialogs& dia
     wireLink();
     exchange_ = std::make_unique<exchange::DeviceExchange>(form_, *link_, pump_, dialogs_,
                                                            std::move(exchangeOptions));
-    files::wireGprsFileButtons(form_, dialogs_, [this] { return pump_.localNow(); });
+    safeWrites_ = std::make_unique<SafeWrites>(form_, *exchange_, pump_, dialogs_);
+    files::wireGprsFileButtons(
+        form_, dialogs_, [this] { return pump_.localNow(); }, safeWrites_->fileHooks());
 }
 
 ConfiguratorApp::~ConfiguratorApp() {
     exchange_->Timer_period().setInterval(0);
+    safeWrites_.reset();
 }
 
 void ConfiguratorApp::setHooks(Hooks hooks) {
@@ -52,7 +55,8 @@ void ConfiguratorApp::setHooks(Hooks hooks) {
 void ConfiguratorApp::wireLink() {
     link::LinkHooks h;
     h.saveConfiguration = [this] {
-        return files::Command_save_gprs_Click(form_, dialogs_, [this] { return pump_.localNow(); });
+        return files::Command_save_gprs_Click(
+            form_, dialogs_, [this] { return pump_.localNow(); }, safeWrites_->fileHooks());
     };
     h.endProgram = [this] {
         exchange_->Timer_period().setInterval(0);

@@ -8,6 +8,7 @@
 #include "device_exchange.h"
 #include "form.h"
 #include "line_watching_pump.h"
+#include "safe_writes.h"
 #include "serial_link.h"
 
 namespace zat {
@@ -48,6 +49,8 @@ class ConfiguratorApp {
     model::Form& form() { return form_; }
     link::SerialLink& link() { return *link_; }
     exchange::DeviceExchange& exchange() { return *exchange_; }
+    // Backups, the change summary before a write, the check after it, the glance.
+    SafeWrites& safeWrites() { return *safeWrites_; }
     Dialogs& dialogs() { return dialogs_; }
     EventPump& pump() { return pump_; }
     const QString& workingDir() const { return workingDir_; }
@@ -86,6 +89,7 @@ class ConfiguratorApp {
     model::Form form_;
     std::unique_ptr<link::SerialLink> link_;
     std::unique_ptr<exchange::DeviceExchange> exchange_;
+    std::unique_ptr<SafeWrites> safeWrites_;
     files::CaptionFileOutcome captionOutcome_ = files::CaptionFileOutcome::Applied;
     bool startUpComplete_ = false;
     bool logoLoaded_ = false;

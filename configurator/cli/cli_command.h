@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
+namespace zat::model {
+class Form;
+}
+
 namespace zat::cli {
 
 // Exit codes of zatcfg.
@@ -51,6 +55,14 @@ int runCommandLine(const QStringList& args, const std::vector<Command>& commands
 // Standard output, unconverted bytes (a configuration file) or UTF-8 text.
 void writeOut(const QByteArray& bytes);
 void writeOut(const QString& text);
+
+// "zatcfg: warning: TEXT" on standard error.
+void writeWarning(const QString& text);
+
+// Reads FILE into the form as "Открыть файл" does. A file that cannot be read or has no image
+// line is a CommandError naming it. A file whose checksum is not that of its image is still
+// read (stored files rely on that), with a warning unless warnChecksum is false.
+void readConfigurationFile(model::Form& form, const QString& path, bool warnChecksum = true);
 
 // Takes "-o FILE" (or "--output FILE") out of args; an empty string when absent.
 QString takeOutputOption(QStringList& args);

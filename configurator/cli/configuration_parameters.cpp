@@ -7,6 +7,7 @@
 #include "element_labels.h"
 #include "form.h"
 #include "image_layout.h"
+#include "setting_values.h"
 
 namespace zat::cli {
 namespace {
@@ -15,57 +16,10 @@ using model::Element;
 using model::Form;
 using model::Grid;
 using model::Kind;
+using Parameters = image::LayoutElements;
 
-struct Parameters {
-    std::vector<Element*> settings;  // sorted by full name
-    std::vector<Grid*> grids;        // sorted by name
-};
-
-void addOnce(std::vector<Element*>& all, Element* e) {
-    if (e && std::find(all.begin(), all.end(), e) == all.end()) all.push_back(e);
-}
-
-// Every element the image layout names.
 Parameters parametersOf(Form& form) {
-    std::vector<Element*> all;
-    for (const image::Field& field : image::imageLayout()) {
-        for (const image::Bit& bit : field.bits) {
-            if (bit.check) addOnce(all, &(form.*bit.check));
-            if (bit.list) addOnce(all, &(form.*bit.list));
-            if (bit.grid) addOnce(all, &(form.*bit.grid));
-        }
-        for (const image::TextRef& text : field.texts) addOnce(all, &text.of(form));
-        if (field.list) addOnce(all, &(form.*field.list));
-    }
-    Parameters p;
-    for (Element* e : all) {
-        if (e->kind() == Kind::Grid)
-            p.grids.push_back(static_cast<Grid*>(e));
-        else
-            p.settings.push_back(e);
-    }
-    std::sort(p.settings.begin(), p.settings.end(),
-              [](Element* a, Element* b) { return a->fullName() < b->fullName(); });
-    std::sort(p.grids.begin(), p.grids.end(),
-              [](Grid* a, Grid* b) { return a->name() < b->name(); });
-    return p;
-}
-
-QString valueOf(const Element& e) {
-    switch (e.kind()) {
-        case Kind::Text:
-            return static_cast<const model::TextField&>(e).text();
-        case Kind::Check:
-            return QString::number(static_cast<const model::CheckBox&>(e).value());
-        case Kind::List:
-            return QString::number(static_cast<const model::ListChoice&>(e).listIndex());
-        default:
-            return {};
-    }
-}
-
-QString cellName(const Grid& g, int row, int col) {
-    return QStringLiteral("%1(%2,%3)").arg(g.name()).arg(row).arg(col);
+    return image::layoutElements(form);
 }
 
 void requireEnabled(const Element& e) {
@@ -135,13 +89,7 @@ void click(Form& form, const QString& target) {
 }  // namespace
 
 std::vector<NamedValue> configurationValues(Form& form) {
-    const Parameters p = parametersOf(form);
-    std::vector<NamedValue> values;
-    for (Element* e : p.settings) values.emplace_back(e->fullName(), valueOf(*e));
-    for (Grid* g : p.grids)
-        for (int r = g->fixedRows(); r < g->rows(); ++r)
-            for (int c = g->fixedCols(); c < g->cols(); ++c)
-                values.emplace_back(cellName(*g, r, c), g->cell(r, c));
+    std::vector<NamedValue> values = image::settingValues(form);
     values.emplace_back(QStringLiteral("Label_version"), form.Label_version.caption());
     return values;
 }
@@ -177,7 +125,9 @@ std::optional<Correction> correctionOf(Form& form, const QString& edit) {
     const QString asked = unescapeValue(edit.mid(eq + 1));
     for (Element* e : parametersOf(form).settings) {
         if (e->fullName() != name) continue;
-        const QString now = valueOf(*e);
+        QString now;
+        for (const auto& [n, v] : image::settingValues(form))
+            if (n == name) now = v;
         if (now == asked) return std::nullopt;
         if (e->kind() != Kind::Text && asked.toInt() == now.toInt()) return std::nullopt;
         return Correction{name, model::describeSetting(form, name), asked, now};

@@ -7,20 +7,29 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <optional>
 
+#include "backup_store.h"
+#include "configuration_parameters.h"
 #include "exchange_messages.h"
 #include "form.h"
 #include "gprs_file.h"
 #include "gprs_file_format.h"
+#include "image_differences.h"
 #include "image_encoder.h"
+#include "image_text.h"
 #include "modem_text_policy.h"
 #include "port_choice.h"
 #include "port_task.h"
 #include "port_trace.h"
 #include "qt_event_pump.h"
 #include "serial_port.h"
+#include "setting_labels.h"
+#include "setting_values.h"
 #include "terminal_progress.h"
 #include "terminal_text.h"
+#include "text_files.h"
 #include "zat_error.h"
 
 // The commands that talk to a device (or to the modem on the port): the window's exchange
@@ -30,8 +39,25 @@ namespace zat::cli {
 namespace {
 
 void warn(const QString& text) {
-    const QByteArray bytes = (QStringLiteral("zatcfg: warning: ") + text + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    writeWarning(text);
+}
+
+// Takes a flag such as --no-backup out of args; true when it was there.
+bool takeFlag(QStringList& args, const char* flag) {
+    const qsizetype i = args.indexOf(QLatin1String(flag));
+    if (i < 0) return false;
+    args.remove(i);
+    return true;
+}
+
+// Keeps the image read from the device in the backup folder. A backup that cannot be stored
+// never fails the command: the installer is told instead. Returns the file written.
+QString keepBackup(DeviceSession& s, const QByteArray& image, files::BackupReason reason) {
+    const files::BackupResult r =
+        files::storeBackup(image, s.deviceVersion(), reason, QDateTime::currentDateTime());
+    if (!r.ok())
+        warn(QStringLiteral("no backup of the device's settings was kept: %1").arg(r.error));
+    return r.path;
 }
 
 void refuseExtra(const QStringList& args, qsizetype count) {
@@ -205,6 +231,7 @@ QString fileForPort(const QString& directory, const QString& port) {
 int readCommand(const QStringList& given, const SerialPortFactory& makePort) {
     QStringList args = given;
     const QString output = takeOutputOption(args);
+    const bool backup = !takeFlag(args, "--no-backup");
     const DeviceOptions o = takeDeviceOptions(args);
     refuseExtra(args, 0);
     if (o.ports.size() > 1) {
@@ -215,6 +242,7 @@ int readCommand(const QStringList& given, const SerialPortFactory& makePort) {
     }
     return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         co_await s.job(DeviceSession::Job::Read);
+        if (backup) keepBackup(s, s.readImage(), files::BackupReason::Read);
         // Saved as "Сохранить файл" saves what the window now shows.
         model::Form& form = s.form();
         image::fill_send_eeprom(form);
@@ -235,25 +263,141 @@ int readCommand(const QStringList& given, const SerialPortFactory& makePort) {
 
 int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
     QStringList args = given;
+    const bool backup = !takeFlag(args, "--no-backup");
+    const bool verify = !takeFlag(args, "--no-verify");
     const DeviceOptions o = takeDeviceOptions(args);
     if (args.isEmpty()) throw UsageError(QStringLiteral("missing FILE"));
     refuseExtra(args, 1);
     const QString path = args[0];
+    {
+        // The file is checked before the device is touched.
+        model::Form check;
+        check.Command_flat_Click();
+        readConfigurationFile(check, path);
+    }
     return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
-        // Read as "Открыть файл" reads it, into the window's factory configuration.
-        try {
-            if (!files::readGprsFile(s.form(), path))
-                throw CommandError(
-                    QStringLiteral("%1: there is no image line (\"UI\" and the image) in it")
-                        .arg(path));
-        } catch (const ZatError& e) {
-            throw CommandError(QStringLiteral("%1: %2").arg(path, e.description()));
+        if (backup) {
+            // What the write is about to replace.
+            std::optional<QString> unread;
+            try {
+                co_await s.job(DeviceSession::Job::Read);
+                keepBackup(s, s.readImage(), files::BackupReason::BeforeWrite);
+            } catch (const CommandError& e) {
+                // No device there to write to either, or no line left to write on.
+                if (s.deviceVersion().isEmpty() || s.lineLost()) throw;
+                unread = e.message();
+            }
+            if (unread)
+                warn(QStringLiteral("%1the device's settings could not be read for a backup (%2); "
+                                    "writing without one")
+                         .arg(c.many ? c.name + QStringLiteral(": ") : QString(), *unread));
         }
-        co_await s.job(DeviceSession::Job::Write);
-        const QString line = QStringLiteral("acknowledged: the device has taken the settings (%1)")
-                                 .arg(s.form().Label_ok.caption());
+        // Read as "Открыть файл" reads it; the file's settings replace what was read.
+        readConfigurationFile(s.form(), path, false);
+        s.setVerifyWrites(verify);
+        try {
+            co_await s.job(DeviceSession::Job::Write);
+        } catch (const CommandError&) {
+            // What a failed check found in the device is worth keeping as well.
+            if (!s.readBackImage().isEmpty())
+                keepBackup(s, s.readBackImage(), files::BackupReason::ReadBack);
+            throw;
+        }
+        if (verify) keepBackup(s, s.readBackImage(), files::BackupReason::ReadBack);
+        const QString line =
+            verify ? QStringLiteral("verified: the device holds the settings written (%1)")
+                         .arg(s.form().Label_ok.caption())
+                   : QStringLiteral("acknowledged: the device has taken the settings (%1)")
+                         .arg(s.form().Label_ok.caption());
         if (c.many) co_return line;
         writeOut(line + u'\n');
+        co_return QString();
+    });
+}
+
+int verifyCommand(const QStringList& given, const SerialPortFactory& makePort) {
+    QStringList args = given;
+    const bool backup = !takeFlag(args, "--no-backup");
+    const DeviceOptions o = takeDeviceOptions(args);
+    if (args.isEmpty()) throw UsageError(QStringLiteral("missing FILE"));
+    refuseExtra(args, 1);
+    const QString path = args[0];
+    // The file's settings as a write of it would send them.
+    model::Form file;
+    file.Command_flat_Click();
+    readConfigurationFile(file, path);
+    QByteArray expected;
+    try {
+        expected = image::encodeImage(file);
+    } catch (const ZatError& e) {
+        throw CommandError(QStringLiteral("%1: %2").arg(path, e.description()));
+    }
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
+        co_await s.job(DeviceSession::Job::Read);
+        const QByteArray held = s.readImage();
+        if (backup) keepBackup(s, held, files::BackupReason::Read);
+        const QStringList names = image::settingsAtDifferingBytes(file, expected, held);
+        if (names.isEmpty()) {
+            const QString line =
+                QStringLiteral("same: the device holds the settings of %1").arg(path);
+            if (c.many) co_return line;
+            writeOut(line + u'\n');
+            co_return QString();
+        }
+        // Each differing setting with its value in the file and in the device.
+        std::map<QString, QString> fileValues, deviceValues;
+        for (const auto& [n, v] : image::settingValues(file)) fileValues[n] = v;
+        for (const auto& [n, v] : image::settingValues(s.form())) deviceValues[n] = v;
+        // A byte no setting carries is named "байт N": its two values in hex.
+        auto byteText = [](const QByteArray& image, const QString& name) {
+            const int offset = name.section(u' ', -1).toInt();
+            return QStringLiteral("%1")
+                .arg(quint8(image[offset]), 2, 16, QLatin1Char('0'))
+                .toUpper();
+        };
+        QStringList differing;
+        for (const QString& n : names) {
+            const bool setting = fileValues.count(n) > 0;
+            const QString a = setting ? escapeValue(fileValues[n]) : byteText(expected, n);
+            const QString b = setting ? escapeValue(deviceValues[n]) : byteText(held, n);
+            differing << QStringLiteral("%1: %2 -> %3").arg(labelledName(n), a, b);
+        }
+        c.exitCode = kExitDifferent;
+        if (c.many) co_return QStringLiteral("differs: ") + differing.join(QStringLiteral("; "));
+        writeOut(differing.join(u'\n') + u'\n');
+        co_return QString();
+    });
+}
+
+int backupCommand(const QStringList& given, const SerialPortFactory& makePort) {
+    QStringList args = given;
+    const QString output = takeOutputOption(args);
+    const DeviceOptions o = takeDeviceOptions(args);
+    refuseExtra(args, 0);
+    if (o.ports.size() > 1 && !output.isEmpty())
+        throw UsageError(
+            QStringLiteral("backups of several ports go to the backup folder; "
+                           "leave out -o"));
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
+        co_await s.job(DeviceSession::Job::Read);
+        const QByteArray image = s.readImage();
+        QString path = output;
+        if (output.isEmpty()) {
+            const files::BackupResult r = files::storeBackup(
+                image, s.deviceVersion(), files::BackupReason::Read, QDateTime::currentDateTime());
+            if (!r.ok()) throw CommandError(QStringLiteral("no backup was kept: %1").arg(r.error));
+            path = r.path;
+        } else {
+            try {
+                files::replaceFile(
+                    output, files::gprsFileBytes(image::compactText(image), s.deviceVersion(),
+                                                 QDateTime::currentDateTime()));
+            } catch (const ZatError& e) {
+                throw CommandError(QStringLiteral("%1: %2").arg(output, e.description()));
+            }
+        }
+        if (c.many) co_return path;
+        writeOut(path + u'\n');
         co_return QString();
     });
 }
@@ -380,7 +524,7 @@ int smsCommand(const QStringList& given, const SerialPortFactory& makePort) {
 }
 
 const char* const kDeviceOptionsHelp =
-    "Device options (read, write, status, monitor, clock, sms):\n"
+    "Device options (read, write, verify, backup, status, monitor, clock, sms):\n"
     "  --port DEV        COM1..COM16 (the port map: ZAT_COMn, else USB adapters first) or a\n"
     "                    device such as /dev/ttyUSB0; required. Give it several times (or a\n"
     "                    comma list) to run the command on every port at once: one result\n"
@@ -462,18 +606,37 @@ std::vector<Command> deviceCommands(SerialPortFactory makePort) {
         return [makePort, run](const QStringList& args) { return run(args, makePort); };
     };
     return {
-        {QStringLiteral("read"), QStringLiteral("read --port DEV [OPTIONS] [-o FILE]"),
+        {QStringLiteral("read"),
+         QStringLiteral("read --port DEV [OPTIONS] [--no-backup] [-o FILE]"),
          QStringLiteral(
              "Reads the device's settings, as the window does when it first meets the device,\n"
-             "and writes them as a configuration file to FILE or to standard output.\n") +
+             "and writes them as a configuration file to FILE or to standard output. A copy is\n"
+             "kept in the backup folder (see backup) unless --no-backup is given.\n") +
              QLatin1String(kDeviceOptionsHelp),
          bind(readCommand)},
-        {QStringLiteral("write"), QStringLiteral("write --port DEV [OPTIONS] FILE"),
+        {QStringLiteral("write"),
+         QStringLiteral("write --port DEV [OPTIONS] [--no-backup] [--no-verify] FILE"),
          QStringLiteral(
-             "Writes the configuration of FILE into the device (\"Записать настройки\") and\n"
-             "reports its acknowledgement; a refusal is a failure. The write itself takes at\n"
-             "least 8 s of the time limit."),
+             "Writes the configuration of FILE into the device (\"Записать настройки\"). First\n"
+             "it reads the device's settings into the backup folder (--no-backup: not), then\n"
+             "writes, then reads the settings back and compares them byte for byte with what\n"
+             "was sent (--no-verify: not; the acknowledgement is then the only check). A\n"
+             "refusal, or a device that holds other settings than those written, is a failure\n"
+             "that names the settings. The write itself takes at least 8 s of the time limit."),
          bind(writeCommand)},
+        {QStringLiteral("verify"), QStringLiteral("verify --port DEV [OPTIONS] [--no-backup] FILE"),
+         QStringLiteral(
+             "Reads the device and compares its settings with those a write of FILE would send.\n"
+             "Exit 0 when they are the same; 1 when they differ, each differing setting listed\n"
+             "as NAME «label» (страница «page»): FILE-value -> device-value; 2 on failure."),
+         bind(verifyCommand)},
+        {QStringLiteral("backup"), QStringLiteral("backup --port DEV [OPTIONS] [-o FILE]"),
+         QStringLiteral(
+             "Reads the device's settings into a new file of the backup folder, or into FILE,\n"
+             "and prints the file's path. The folder is shared by the window and zatcfg:\n"
+             "$XDG_DATA_HOME/zat-tools/backups (~/.local/share/zat-tools/backups); files are\n"
+             "named by date, time and firmware version, and the newest 500 are kept."),
+         bind(backupCommand)},
         {QStringLiteral("status"), QStringLiteral("status --port DEV [--json] [OPTIONS]"),
          QStringLiteral(
              "Prints one status frame of the device as NAME=VALUE lines: version, input1..8,\n"

@@ -8,8 +8,11 @@
 #include "device_exchange.h"
 #include "exchange_messages.h"
 #include "form.h"
+#include "image_differences.h"
+#include "image_text.h"
 #include "serial_link.h"
 #include "serial_port.h"
+#include "setting_labels.h"
 #include "zat_error.h"
 
 namespace zat::cli {
@@ -78,6 +81,10 @@ void DeviceSession::runModemStep(const QString& stage, const QString& limitText,
     pump_.clearLimit();
     failIfLineLost(stage);
     if (dialogs_->messages.size() > before) throw CommandError(dialogs_->messages.back());
+}
+
+bool DeviceSession::lineLost() const {
+    return port_.lineLost();
 }
 
 void DeviceSession::failIfLineLost(const QString& during, const QString& outcome) const {
@@ -244,6 +251,7 @@ void DeviceSession::begin(Job job) {
             stage_ = QStringLiteral("reading");
             break;
         case Job::Write:
+            exchange_->setVerifyWrites(verifyWrites_);
             exchange_->Command_send_Click();
             stage_ = QStringLiteral("writing");
             break;
@@ -274,9 +282,17 @@ bool DeviceSession::settled() {
                 r = WaitResult::Error;
             break;
         case Job::Write:
-            if (now.acknowledgements > 0)
-                r = WaitResult::Done;
-            else if (now.refusals > 0)
+            if (now.acknowledgements > 0) {
+                // With the check on, the write ends when the settings read back are judged.
+                if (!verifyWrites_)
+                    r = WaitResult::Done;
+                else if (now.verifiesOk > 0)
+                    r = WaitResult::Done;
+                else if (now.verifiesFailed > 0)
+                    r = WaitResult::Failed;
+                else if (now.readErrors > 0)
+                    r = WaitResult::Error;
+            } else if (now.refusals > 0)
                 r = WaitResult::Failed;
             else if (now.writeErrors > 0)
                 r = WaitResult::Error;
@@ -302,6 +318,10 @@ bool DeviceSession::settled() {
     return outcome_.has_value();
 }
 
+bool DeviceSession::readingBack() const {
+    return job_ == Job::Write && verifyWrites_ && exchange_->counters().acknowledgements > 0;
+}
+
 void DeviceSession::waitSettled() {
     while (!settled())
         rawPump_.waitUntil([this] { return settled(); },
@@ -318,6 +338,10 @@ void DeviceSession::finish() {
                            QStringLiteral("nothing was read"));
             break;
         case Job::Write:
+            if (readingBack())
+                failIfLineLost(QStringLiteral("reading the settings back"),
+                               QStringLiteral("the device acknowledged the write, but it was not "
+                                              "checked: verify the device"));
             failIfLineLost(QStringLiteral("writing the settings"),
                            exchange_->counters().writesStarted > 0
                                ? QStringLiteral("the write did not finish: write again")
@@ -349,6 +373,10 @@ void DeviceSession::finish() {
                                        .arg(exchange_->lastError()));
             noAnswer(QStringLiteral("send its settings"));
         case Job::Write:
+            if (readingBack()) {
+                checkVerification(r);
+                return;
+            }
             if (r == WaitResult::Failed)
                 throw CommandError(QStringLiteral("the device refused the settings (%1)")
                                        .arg(form_->Label_ok.caption()));
@@ -374,10 +402,53 @@ void DeviceSession::read() {
     finish();
 }
 
-void DeviceSession::write() {
+void DeviceSession::write(bool verify) {
+    verifyWrites_ = verify;
     begin(Job::Write);
     waitSettled();
     finish();
+}
+
+void DeviceSession::checkVerification(WaitResult r) {
+    using Outcome = exchange::WriteVerification::Outcome;
+    const exchange::WriteVerification& v = exchange_->lastVerification();
+    if (r == WaitResult::Done) return;
+    if (r == WaitResult::Error)
+        throw CommandError(QStringLiteral("the device acknowledged the settings, but those it "
+                                          "sent back could not be taken: %1")
+                               .arg(exchange_->lastError()));
+    switch (v.outcome) {
+        case Outcome::Different: {
+            // Named in the scratch window so that the settings keep what was written.
+            model::Form names;
+            const QStringList settings =
+                image::settingsAtDifferingBytes(names, v.written, v.readBack);
+            throw CommandError(
+                QStringLiteral("the device acknowledged the settings but holds others: %1 "
+                               "differ from what was written")
+                    .arg(describeSettings(settings)));
+        }
+        case Outcome::BadChecksum:
+            throw CommandError(QStringLiteral(
+                "the device acknowledged the settings, but those it sent back came with a "
+                "wrong checksum: the write could not be checked"));
+        case Outcome::NoReply:
+            throw CommandError(QStringLiteral(
+                "the device acknowledged the settings but did not send them back: the write "
+                "could not be checked"));
+        default:
+            break;
+    }
+    noAnswer(QStringLiteral("send the written settings back"));
+}
+
+QByteArray DeviceSession::readImage() const {
+    if (!exchange_ || exchange_->counters().readsOk == 0) return {};
+    return image::imageFromSpacedText(form_->Receive_EEPROM);
+}
+
+QByteArray DeviceSession::readBackImage() const {
+    return exchange_ ? exchange_->lastVerification().readBack : QByteArray();
 }
 
 StatusReport DeviceSession::status() {

@@ -72,8 +72,14 @@ class DeviceSession {
     // The exchanges. Each starts the exchange and waits for its outcome.
     // The settings of the device into the form.
     void read();
-    // The form's settings into the device; a refusal is a failure.
-    void write();
+    // The image of the last read (1024 bytes); empty before one.
+    QByteArray readImage() const;
+    // The form's settings into the device; a refusal is a failure. With verify, the
+    // settings are then read back and must be the image sent (a difference is a failure
+    // that names the settings); the time limit covers both.
+    void write(bool verify = false);
+    // After a verified write: what the device sent back.
+    QByteArray readBackImage() const;
     StatusReport status();
     // Sets the device clock to the PC's clock; returns the time the device then reports.
     QString setClock();
@@ -87,6 +93,8 @@ class DeviceSession {
     // time limit runs from the last frame.
     enum class Job { Read, Write, Status, Clock, Monitor };
     void setMonitorFrames(int frames) { monitorFrames_ = frames; }
+    // Whether the next Write job reads the settings back and compares them (write(true)).
+    void setVerifyWrites(bool on) { verifyWrites_ = on; }
     // Starts the exchange for the job and returns at once; the time limit runs from here.
     void begin(Job job);
     // Whether the job has its outcome, or its time is up.
@@ -114,6 +122,8 @@ class DeviceSession {
     // The status frames seen by the running exchange (monitor follows them).
     void setOnStatusFrame(std::function<void()> f) { onStatusFrame_ = std::move(f); }
     EventPump& rawPump() { return rawPump_; }
+    // The port closed under the session (device, adapter or cable gone).
+    bool lineLost() const;
 
     // Lets what is still queued leave the port (a poll just sent) before the program ends
     // and the port closes; gives up quietly after kDrainLimitMs.
@@ -129,7 +139,10 @@ class DeviceSession {
 
     void startExchange(bool readOnFirstFrame);
     void waitSettled();
+    // A write with the check on whose acknowledgement has come: the read-back is awaited.
+    bool readingBack() const;
     void throwFailure();
+    void checkVerification(exchange::DeviceExchange::WaitResult r);
     void stopExchange();
     // Runs a handler of the link with a limit; a box it showed becomes the failure.
     void runModemStep(const QString& stage, const QString& limitText,
@@ -165,7 +178,8 @@ class DeviceSession {
     qint64 deadlineMs_ = 0;
     std::optional<int> outcome_;  // a DeviceExchange::WaitResult once settled
     int clockRepliesBefore_ = -1;
-    int monitorFrames_ = 1;  // clock replies when the clock request went out
+    int monitorFrames_ = 1;
+    bool verifyWrites_ = false;  // clock replies when the clock request went out
     std::coroutine_handle<> waiting_;
     std::function<void()> onStatusFrame_;
 };

@@ -9,6 +9,7 @@
 #include "gprs_file.h"
 #include "gprs_file_format.h"
 #include "image_encoder.h"
+#include "setting_labels.h"
 #include "zat_error.h"
 
 // The commands that work on configuration files alone, without a device.
@@ -28,14 +29,7 @@ std::unique_ptr<Form> factoryForm() {
 // A file read as "Открыть файл" reads it, into a window holding the factory configuration.
 std::unique_ptr<Form> loadFile(const QString& path) {
     auto form = factoryForm();
-    try {
-        if (!files::readGprsFile(*form, path))
-            throw ZatError(errnum::kBadData,
-                           QStringLiteral("there is no image line (\"UI\" and the image) in it"));
-    } catch (const ZatError& e) {
-        if (e.description().contains(path)) throw;
-        throw ZatError(e.number(), QStringLiteral("%1: %2").arg(path, e.description()));
-    }
+    readConfigurationFile(*form, path);
     return form;
 }
 
@@ -111,7 +105,9 @@ int set(const QStringList& given) {
     return kExitOk;
 }
 
-int diff(const QStringList& args) {
+int diff(const QStringList& given) {
+    QStringList args = given;
+    const bool labels = args.removeAll(QStringLiteral("--labels")) > 0;
     requireArgs(args, 2, "the second FILE");
     refuseExtra(args, 2);
     const std::vector<NamedValue> a = configurationValues(*loadFile(args[0]));
@@ -120,12 +116,29 @@ int diff(const QStringList& args) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].second != b[i].second)
             text += QStringLiteral("%1: %2 -> %3\n")
-                        .arg(a[i].first, escapeValue(a[i].second), escapeValue(b[i].second));
+                        .arg(labels ? labelledName(a[i].first) : a[i].first,
+                             escapeValue(a[i].second), escapeValue(b[i].second));
     writeOut(text);
     return text.isEmpty() ? kExitOk : kExitDifferent;
 }
 
 }  // namespace
+
+void readConfigurationFile(Form& form, const QString& path, bool warnChecksum) {
+    files::GprsFileScan scan;
+    try {
+        if (!files::readGprsFile(form, path, &scan))
+            throw ZatError(errnum::kBadData,
+                           QStringLiteral("there is no image line (\"UI\" and the image) in it"));
+    } catch (const ZatError& e) {
+        if (e.description().contains(path)) throw CommandError(e.description());
+        throw CommandError(QStringLiteral("%1: %2").arg(path, e.description()));
+    }
+    if (warnChecksum && !files::checksumMatches(scan))
+        writeWarning(QStringLiteral("%1: %2; the image line may have been changed by hand or "
+                                    "damaged")
+                         .arg(path, files::checksumMismatchText(scan)));
+}
 
 std::vector<Command> offlineCommands() {
     return {
@@ -150,10 +163,11 @@ std::vector<Command> offlineCommands() {
              "for and the one kept); with --strict a correction is a failure and nothing is\n"
              "saved."),
          set},
-        {QStringLiteral("diff"), QStringLiteral("diff A B"),
+        {QStringLiteral("diff"), QStringLiteral("diff [--labels] A B"),
          QStringLiteral(
              "Every setting that differs, as NAME: A-value -> B-value. Exit 0 when there is none,\n"
-             "1 when there are."),
+             "1 when there are. --labels adds after the name the label and page the window\n"
+             "shows the setting under: NAME «label» (страница «page»): A-value -> B-value."),
          diff},
     };
 }

@@ -150,6 +150,7 @@ void DeviceExchange::tick() {
     if (handleWriteAnswer(msg::kWriteAck, QStringLiteral("S    OK"))) {
         ++counters_.acknowledgements;
         emitEvent(ExchangeEvent::WriteAcknowledged);
+        if (options_.verifyWrites) startVerification();
     }
     if (handleWriteAnswer(msg::kWriteRefusal, QStringLiteral("S    :- ("))) {
         ++counters_.refusals;
@@ -285,6 +286,7 @@ void DeviceExchange::handleStatusFrame() {
     reply_text::consume(form_.Buffer, frame->end);
     ++counters_.statusFrames;
     emitEvent(ExchangeEvent::StatusFrame);
+    countFrameForVerification();
     answerStatusFrame();
 }
 
@@ -354,6 +356,11 @@ DeviceExchange::WaitResult DeviceExchange::waitFor(Awaited what, int timeoutMs,
                 break;
             case Awaited::Clock:
                 if (now.clockReplies > since.clockReplies) return WaitResult::Done;
+                break;
+            case Awaited::Verify:
+                if (now.verifiesOk > since.verifiesOk) return WaitResult::Done;
+                if (now.verifiesFailed > since.verifiesFailed) return WaitResult::Failed;
+                if (now.readErrors > since.readErrors) return WaitResult::Error;
                 break;
         }
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "device_status.h"
 #include "dialogs.h"
@@ -43,6 +44,9 @@ struct ExchangeOptions {
     // Refuses (throws) a read reply the decoder would refuse, before the window is cleared
     // for it; empty means the image decoder's own check (check_eeprom).
     std::function<void(model::Form&)> checkEeprom;
+    // After the device acknowledges a write, read the settings back with the next status
+    // frame and compare them byte for byte with the image sent (see DeviceExchange).
+    bool verifyWrites = false;
 };
 
 // Things the exchange has done, for a window or a tool that follows it.
@@ -59,7 +63,9 @@ enum class ExchangeEvent {
     ClockReply,  // Label_clock shows the device time
     OutputRequestSent,
     PollSent,
-    TickError,  // the tick took its error path
+    TickError,     // the tick took its error path
+    VerifyOk,      // the settings read back are the image written
+    VerifyFailed,  // they differ, came with a wrong checksum, or never came
 };
 
 // How often each thing has happened since the exchange was made.
@@ -80,6 +86,24 @@ struct ExchangeCounters {
     int polls = 0;
     int tickErrors = 0;    // every error path, the above included
     int skippedTicks = 0;  // ticks that fell due while a tick was still running
+    int verifiesOk = 0;
+    int verifiesFailed = 0;
+};
+
+// How the check of the last write ended.
+struct WriteVerification {
+    enum class Outcome {
+        None,         // no write has been checked
+        Pending,      // the read-back is still to come
+        Same,         // the device holds exactly the image written
+        Different,    // it holds something else (differences lists the offsets)
+        BadChecksum,  // the read-back came with a wrong checksum: nothing can be said
+        NoReply,      // the device did not send its settings back
+    };
+    Outcome outcome = Outcome::None;
+    QByteArray written;   // the image sent (1024 bytes)
+    QByteArray readBack;  // the image the device sent back (Same, Different)
+    std::vector<int> differences;
 };
 
 // The device's exchange: the periodic tick that answers every status frame of the device
@@ -118,6 +142,20 @@ class DeviceExchange {
     // Whether a write is under way in its pauses (only when answering at once).
     bool writing() const { return writeSteps_.valid(); }
 
+    // ---- Checking a write ----------------------------------------------------------------
+    // With verification on, the acknowledgement of a write leaves a read pending (as
+    // "Считать настройки" does, but without clearing the window) and keeps the exchange
+    // buttons disabled. The read reply is then not decoded but compared with the image sent:
+    // the same bytes are decoded into the window (it then holds what the device holds) and
+    // Label_ok shows "S    OK"; other bytes leave the window as it is and show "S    :- (". A
+    // read-back that has not started after kVerifyFrameLimit status frames counts as none.
+    static constexpr int kVerifyFrameLimit = 4;
+    void setVerifyWrites(bool on) { options_.verifyWrites = on; }
+    bool verifyWrites() const { return options_.verifyWrites; }
+    const WriteVerification& lastVerification() const { return verification_; }
+    // The image the last write sent (empty before one).
+    const QByteArray& lastSentImage() const { return sentImage_; }
+
     Timer& Timer_period() { return *timerPeriod_; }
     Timer& Timer_time_out() { return *timerTimeOut_; }
 
@@ -137,6 +175,7 @@ class DeviceExchange {
         Write,   // Done acknowledgement; Failed refusal; Error: the write took the error path
         Status,  // Done: a status frame has been shown
         Clock,   // Done: a clock reply has been shown
+        Verify,  // Done: the read-back is the image written; Failed: it is not, or none came
     };
     enum class WaitResult { Done, Failed, Error, TimedOut };
     // Pumps events (the tick keeps running) until the awaited outcome has happened after
@@ -172,6 +211,12 @@ class DeviceExchange {
     void handleStatusFrame();
     void answerStatusFrame();
     void sendPoll();
+    void startVerification();
+    bool verifyingRead() const;
+    void finishVerification(WriteVerification::Outcome outcome);
+    void checkReadBack();
+    void countFrameForVerification();
+    void abandonVerification();
 
     model::Form& form_;
     link::SerialLink& link_;
@@ -196,6 +241,9 @@ class DeviceExchange {
     // Label_clock shows the device's clock reply: status frames leave it until the next
     // exchange that changes it.
     bool clockShown_ = false;
+    QByteArray sentImage_;
+    WriteVerification verification_;
+    int framesSinceVerifyRequest_ = 0;
 };
 
 }  // namespace zat::exchange

@@ -20,6 +20,7 @@ constexpr int kBlockPauseMs = 500;
 // ---- Read -----------------------------------------------------------------------------------
 
 void DeviceExchange::Command_receiv_Click() {
+    abandonVerification();
     // The settings the read replaces are cleared only when its reply has been accepted
     // (clearForRead): a read that fails, or a save made while it runs, must find the
     // settings as they were.
@@ -96,10 +97,20 @@ void DeviceExchange::handleReadReply() {
     for (int k = msg::kReplyImageFirstByte; k < msg::kReplyChecksumByte; ++k)
         sum = (sum + reply_text::byteAt(reply, 0, k)) & 0xFF;
     if (sum != reply_text::byteAt(reply, 0, msg::kReplyChecksumByte)) {
+        if (verifyingRead()) {
+            phase_ = Phase::Other;
+            finishVerification(WriteVerification::Outcome::BadChecksum);
+            return;
+        }
         form_.Label_ok.setCaption(QStringLiteral("L    :- ("));
         ++counters_.readsBadChecksum;
         phase_ = Phase::Other;
         emitEvent(ExchangeEvent::ReadBadChecksum);
+        return;
+    }
+    if (verifyingRead()) {
+        checkReadBack();
+        phase_ = Phase::Other;
         return;
     }
     // "OK" only once the settings have taken the image: the decoder refuses an image as a
@@ -127,6 +138,7 @@ void DeviceExchange::applyAcceptedImage() {
 // ---- Write ----------------------------------------------------------------------------------
 
 void DeviceExchange::Command_send_Click() {
+    abandonVerification();
     form_.link_ok = false;
     form_.Label_version.setCaption(QString());
     form_.Label_ok.setCaption(QString());
@@ -205,6 +217,7 @@ Resumable DeviceExchange::writeSteps(bool pauseInPlace) {
                        QStringLiteral("Образ настроек не из %1 байт").arg(kImageBytes));
     }
     const quint8 checksum = hex_text::byteSum(*image);
+    sentImage_ = *image;
 
     link_.pacedSend(msg::writeHeader());
     ++counters_.writesStarted;

@@ -28,6 +28,7 @@ QString chooseOrThrow(Dialogs& dialogs, const Dialogs::FileRequest& request) {
 
 // Runs one file operation the way both buttons do: work_with_file set throughout, any
 // failure shown as its description with an OK button, the flag cleared on every way out.
+// True when the operation ran to its end.
 template <typename Operation>
 bool asFileOperation(Form& form, Dialogs& dialogs, Operation operation) {
     form.work_with_file = true;
@@ -36,6 +37,7 @@ bool asFileOperation(Form& form, Dialogs& dialogs, Operation operation) {
         operation();
         done = true;
         form.pumpEvents();
+        done = true;
     } catch (const ZatError& e) {
         dialogs.message(e.description(), QString(), Dialogs::Icon::None);
     }
@@ -45,11 +47,14 @@ bool asFileOperation(Form& form, Dialogs& dialogs, Operation operation) {
 
 }  // namespace
 
-bool Command_save_gprs_Click(Form& form, Dialogs& dialogs, const LocalClock& now) {
-    return asFileOperation(form, dialogs, [&] {
+bool Command_save_gprs_Click(Form& form, Dialogs& dialogs, const LocalClock& now,
+                             const GprsFileHooks& hooks) {
+    const bool saved = asFileOperation(form, dialogs, [&] {
         image::fill_send_eeprom(form);
         save_file_php(form, dialogs, now);
     });
+    if (saved && hooks.saved) hooks.saved(form.f_r_name);
+    return saved;
 }
 
 void save_file_php(Form& form, Dialogs& dialogs, const LocalClock& now) {
@@ -63,14 +68,19 @@ void save_file_php(Form& form, Dialogs& dialogs, const LocalClock& now) {
     writeGprsFile(form, path, now());
 }
 
-void Command_load_php_Click(Form& form, Dialogs& dialogs) {
+void Command_load_php_Click(Form& form, Dialogs& dialogs, const GprsFileHooks& hooks) {
+    QString path;
+    GprsFileScan scan;
+    bool decoded = false;
     asFileOperation(form, dialogs, [&] {
         Dialogs::FileRequest request;
         request.title = QStringLiteral("Открыть файл с конфигурацией GPRS");
         request.filter = kFilter;
         request.mustExist = true;
-        readGprsFile(form, chooseOrThrow(dialogs, request));
+        path = chooseOrThrow(dialogs, request);
+        decoded = readGprsFile(form, path, &scan);
     });
+    if (decoded && hooks.opened) hooks.opened(path, checksumMatches(scan));
 }
 
 void writeGprsFile(Form& form, const QString& path, const QDateTime& when) {
@@ -78,14 +88,15 @@ void writeGprsFile(Form& form, const QString& path, const QDateTime& when) {
     replaceFile(path, gprsFileBytes(form.SEND_EEPROM, form.Label_version.caption(), when));
 }
 
-bool readGprsFile(Form& form, const QString& path) {
+bool readGprsFile(Form& form, const QString& path, GprsFileScan* scanned) {
     form.Text_file_name.setText(path);
     form.f_r_name = path;
-    return readGprsBytes(form, readWholeFile(path));
+    return readGprsBytes(form, readWholeFile(path), scanned);
 }
 
-bool readGprsBytes(Form& form, const QByteArray& contents) {
+bool readGprsBytes(Form& form, const QByteArray& contents, GprsFileScan* scanned) {
     const GprsFileScan scan = scanGprsFile(cp1251::decode(contents));
+    if (scanned) *scanned = scan;
     if (scan.version) form.Label_version.setCaption(*scan.version);
     if (!scan.imageDigits) return false;  // nothing to decode, and nothing to say about it
 
@@ -97,10 +108,12 @@ bool readGprsBytes(Form& form, const QByteArray& contents) {
     return true;
 }
 
-void wireGprsFileButtons(Form& form, Dialogs& dialogs, LocalClock now) {
-    form.Command_save_gprs.setOnClick(
-        [&form, &dialogs, now = std::move(now)] { Command_save_gprs_Click(form, dialogs, now); });
-    form.Command_load_php.setOnClick([&form, &dialogs] { Command_load_php_Click(form, dialogs); });
+void wireGprsFileButtons(Form& form, Dialogs& dialogs, LocalClock now, GprsFileHooks hooks) {
+    form.Command_save_gprs.setOnClick([&form, &dialogs, now = std::move(now), hooks] {
+        Command_save_gprs_Click(form, dialogs, now, hooks);
+    });
+    form.Command_load_php.setOnClick(
+        [&form, &dialogs, hooks] { Command_load_php_Click(form, dialogs, hooks); });
 }
 
 }  // namespace zat::files

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "gprs_file_format.h"
+
 namespace zat {
 class Dialogs;
 }
@@ -19,11 +21,20 @@ namespace zat::files {
 // (the window passes its event pump's localNow, tests a fixed time).
 using LocalClock = std::function<QDateTime()>;
 
+// What the two file buttons did, for a window that keeps track of the file it last opened
+// or saved. Each is called after its operation succeeded.
+struct GprsFileHooks {
+    // The file's image is now in the settings; checksumOk: see checksumMatches.
+    std::function<void(const QString& path, bool checksumOk)> opened;
+    std::function<void(const QString& path)> saved;
+};
+
 // "Сохранить файл" (and the exit's "save before leaving"): builds SEND_EEPROM with the
 // image encoder and writes it with save_file_php. Traps every failure: a box with the
 // description, nothing written. work_with_file is set for the whole operation and cleared
 // on every way out. True when the file was written.
-bool Command_save_gprs_Click(model::Form& form, Dialogs& dialogs, const LocalClock& now);
+bool Command_save_gprs_Click(model::Form& form, Dialogs& dialogs, const LocalClock& now,
+                             const GprsFileHooks& hooks = {});
 
 // Asks for a file name (the proposed one is the date and time) and writes SEND_EEPROM and
 // Label_version into it. Throws ZatError; a cancelled dialog is an error too.
@@ -31,7 +42,7 @@ void save_file_php(model::Form& form, Dialogs& dialogs, const LocalClock& now);
 
 // "Открыть файл": asks for a file, reads it with readGprsFile. Traps every failure like
 // the save; a cancelled dialog reads nothing.
-void Command_load_php_Click(model::Form& form, Dialogs& dialogs);
+void Command_load_php_Click(model::Form& form, Dialogs& dialogs, const GprsFileHooks& hooks = {});
 
 // Writes the file at path from SEND_EEPROM and Label_version, replacing any file there
 // in one step. ZatError on failure (the file is then left as it was).
@@ -42,12 +53,13 @@ void writeGprsFile(model::Form& form, const QString& path, const QDateTime& when
 // the image decoder puts into the settings, and the grids and the wiring diagram are
 // brought into line. A file without an image line changes no setting (false is returned).
 // ZatError when the file cannot be read or its image is refused (then no setting changes
-// either).
-bool readGprsFile(model::Form& form, const QString& path);
+// either). scanned, when given, receives what was found in the file.
+bool readGprsFile(model::Form& form, const QString& path, GprsFileScan* scanned = nullptr);
 // The same for the file's contents: everything readGprsFile does after reading them.
-bool readGprsBytes(model::Form& form, const QByteArray& contents);
+bool readGprsBytes(model::Form& form, const QByteArray& contents, GprsFileScan* scanned = nullptr);
 
 // Connects "Сохранить файл" and "Открыть файл" to the operations above.
-void wireGprsFileButtons(model::Form& form, Dialogs& dialogs, LocalClock now);
+void wireGprsFileButtons(model::Form& form, Dialogs& dialogs, LocalClock now,
+                         GprsFileHooks hooks = {});
 
 }  // namespace zat::files

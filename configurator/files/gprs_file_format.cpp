@@ -81,10 +81,23 @@ GprsFileScan scanGprsFile(const QString& text) {
         const qsizetype ui = line.indexOf(kImageMark);
         if (ui >= 0) {
             scan.imageDigits = line.mid(ui + kImageMark.size(), kImageDigits);
+            scan.checksumDigits = line.mid(ui + kImageMark.size() + kImageDigits, 2);
             break;
         }
     }
     return scan;
+}
+
+bool checksumMatches(const GprsFileScan& scan) {
+    if (!scan.imageDigits) return true;
+    return scan.checksumDigits.value_or(QString()).toUpper() == imageChecksum(*scan.imageDigits);
+}
+
+QString checksumMismatchText(const GprsFileScan& scan) {
+    const QString written = scan.checksumDigits.value_or(QString());
+    return QStringLiteral("the checksum written in the file (%1) is not that of its image (%2)")
+        .arg(written.isEmpty() ? QStringLiteral("none") : written,
+             imageChecksum(scan.imageDigits.value_or(QString())));
 }
 
 }  // namespace zat::files

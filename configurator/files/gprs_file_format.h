@@ -43,10 +43,20 @@ QByteArray gprsFileBytes(const QString& sendEeprom, const QString& version, cons
 // What the reader finds in a file: the version of the last "SW" line up to and including
 // the image line, and the text after the first "UI" of the first line holding "UI" (at
 // most 2048 characters). Lines after the image line are not looked at.
+// The two characters after the image digits are the file's checksum.
 struct GprsFileScan {
     std::optional<QString> version;
     std::optional<QString> imageDigits;
+    std::optional<QString> checksumDigits;
 };
 GprsFileScan scanGprsFile(const QString& text);
+
+// Whether the checksum written after the image is the image's own. The reader does not need
+// it (files with a wrong one are still read), but a mismatch means the image line was
+// changed after the file was written, perhaps by one wrong digit. A file without an image
+// line has nothing to check and matches.
+bool checksumMatches(const GprsFileScan& scan);
+// "the checksum written in the file (3A) is not that of its image (3B)": what to warn with.
+QString checksumMismatchText(const GprsFileScan& scan);
 
 }  // namespace zat::files

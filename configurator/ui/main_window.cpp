@@ -8,7 +8,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -61,6 +64,16 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     app_.setHooks(std::move(hooks));
     help_->sync();
 
+    // The form outlives the window: its observer must find out that the window is gone.
+    f.Label_ok.observers().add([self = QPointer<MainWindow>(this)] {
+        if (self) self->showProgress();
+    });
+    app_.safeWrites().setOnChanged([this] {
+        showState();
+        showProgress();
+    });
+    showState();
+
     // A window that fits the screen it opens on (1366 x 768 and up).
     const QSize wanted = sizeHint();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -71,10 +84,43 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     }
 }
 
+void MainWindow::showProgress() {
+    // The percentage Label_ok shows while a write or a read runs.
+    static const QRegularExpression percent(QStringLiteral("^(\\d*)%$"));
+    const QRegularExpressionMatch m = percent.match(app_.form().Label_ok.caption());
+    const app::SafeWrites::Activity activity = app_.safeWrites().activity();
+    if (!m.hasMatch() || activity == app::SafeWrites::Activity::None) {
+        progress_->hide();
+        return;
+    }
+    progress_->setValue(m.captured(1).toInt());
+    switch (activity) {
+        case app::SafeWrites::Activity::Writing:
+            progress_->setFormat(QStringLiteral("запись %p%"));
+            break;
+        case app::SafeWrites::Activity::ReadingBack:
+            progress_->setFormat(QStringLiteral("проверка %p%"));
+            break;
+        default:
+            progress_->setFormat(QStringLiteral("чтение %p%"));
+            break;
+    }
+    progress_->show();
+}
+
+void MainWindow::showState() {
+    state_->setText(app_.safeWrites().stateText());
+    const bool unsaved = app_.safeWrites().matchDevice() == app::SafeWrites::Match::Different ||
+                         app_.safeWrites().matchFile() == app::SafeWrites::Match::Different;
+    // The title's mark: changes that are neither in the device nor in a file.
+    setWindowTitle(app_.form().Caption + (unsaved ? QStringLiteral(" *") : QString()));
+}
+
 MainWindow::~MainWindow() {
     app::ConfiguratorApp::Hooks hooks = app_.hooks();
     hooks.helpShown = nullptr;
     app_.setHooks(std::move(hooks));
+    app_.safeWrites().setOnChanged({});
 }
 
 QWidget* MainWindow::buildStrip() {
@@ -113,7 +159,16 @@ QWidget* MainWindow::buildStrip() {
     v->addWidget(link);
 
     v->addWidget(binder_.button(f.Command_receiv, strip));
-    v->addWidget(binder_.button(f.Command_send, strip));
+    auto* send = new QHBoxLayout;
+    send->addWidget(binder_.button(f.Command_send, strip), 1);
+    verify_ = new QCheckBox(QStringLiteral("проверить"), strip);
+    verify_->setToolTip(
+        QStringLiteral("После записи считать настройки из устройства и сравнить их с записанными"));
+    verify_->setChecked(app_.safeWrites().verifyWrites());
+    connect(verify_, &QCheckBox::toggled, this,
+            [this](bool on) { app_.safeWrites().setVerifyWrites(on); });
+    send->addWidget(verify_);
+    v->addLayout(send);
     QPushButton* clock = binder_.button(f.Command_set_time, strip);
     v->addWidget(clock);
     for (model::Label* display : {&f.Label_ok, &f.Label_clock}) {
@@ -123,8 +178,22 @@ QWidget* MainWindow::buildStrip() {
         QFont bold = l->font();
         bold.setBold(true);
         l->setFont(bold);
-        v->addWidget(l);
+        if (display != &f.Label_ok) {
+            v->addWidget(l);
+            continue;
+        }
+        auto* ok = new QHBoxLayout;
+        ok->addWidget(l, 1);
+        progress_ = new QProgressBar(strip);
+        progress_->setRange(0, 100);
+        progress_->setTextVisible(true);
+        progress_->hide();
+        ok->addWidget(progress_, 2);
+        v->addLayout(ok);
     }
+    state_ = new QLabel(strip);
+    state_->setWordWrap(true);
+    v->addWidget(state_);
     v->addStretch();
     v->addWidget(binder_.button(f.Command_flat, strip));
     v->addWidget(binder_.button(f.Command_load_php, strip));

@@ -5,6 +5,9 @@
 
 #include "element_binder.h"
 
+class QCheckBox;
+class QLabel;
+class QProgressBar;
 class QTabWidget;
 
 namespace zat::app {
@@ -31,6 +34,12 @@ class MainWindow : public QWidget {
     QWidget* widget(const QString& elementName) const { return binder_.widget(elementName); }
     QTabWidget* tabs() const { return tabs_; }
     HelpWindow& helpWindow() const { return *help_; }
+    // Beside the exchange buttons: whether a write is read back and compared, the progress
+    // of a write and of the read that checks it, and how the window stands against the
+    // device and the file.
+    QCheckBox* verifyCheck() const { return verify_; }
+    QProgressBar* progressBar() const { return progress_; }
+    QLabel* stateLine() const { return state_; }
 
     // Saves a picture of each page into dir as page0.png ... page6.png; false on failure.
     bool savePagePictures(const QString& dir);
@@ -41,11 +50,16 @@ class MainWindow : public QWidget {
   private:
     QWidget* buildStrip();
     void reportError(int number, const QString& description);
+    void showProgress();
+    void showState();
 
     app::ConfiguratorApp& app_;
     ElementBinder binder_;
     QTabWidget* tabs_ = nullptr;
     HelpWindow* help_ = nullptr;
+    QCheckBox* verify_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* state_ = nullptr;
 };
 
 }  // namespace zat::ui

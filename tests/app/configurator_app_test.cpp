@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -27,7 +28,11 @@ const QString kQuestion =
 
 class AppFixture : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override {
+        // Reads keep backups in the standard data folder: the test one.
+        QStandardPaths::setTestModeEnabled(true);
+        ASSERT_TRUE(dir.isValid());
+    }
 
     ConfiguratorApp& make(ConfiguratorApp::Hooks hooks = {}) {
         if (!hooks.loadLogo)

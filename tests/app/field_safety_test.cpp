@@ -119,8 +119,12 @@ TEST_F(FieldSafety, ALineLostDuringAReadKeepsTheSettingsAndTheWindowCanOpenThePo
     f.Cmd[0].click();
     ASSERT_TRUE(port.isOpen());
     ASSERT_TRUE(runUntil([&] { return f.Command_send.enabled(); }));
+    dialogs.queueAnswer(Dialogs::Answer::Yes);  // the summary of what the write changes
     f.Command_send.click();
-    ASSERT_TRUE(runUntil([&] { return f.Label_ok.caption() == QStringLiteral("S    OK"); }));
+    // Acknowledged, then read back and found the same: the buttons come back.
+    ASSERT_TRUE(runUntil([&] {
+        return f.Label_ok.caption() == QStringLiteral("S    OK") && f.Command_send.enabled();
+    }));
     ASSERT_EQ(device.writes().size(), 1u);
     EXPECT_TRUE(device.writes()[0].accepted);
     EXPECT_EQ(device.writes()[0].image, image::encodeImage(f));

@@ -212,6 +212,43 @@ TEST_F(ZatcfgTest, DiffListsWhatDiffersAndSaysSoInItsExitCode) {
                                          QStringLiteral("Text_short1: ZONA1 -> Hall")}));
 }
 
+TEST_F(ZatcfgTest, DiffWithLabelsAddsTheWindowsWordsAndKeepsTheName) {
+    const QString other = dir.filePath(QStringLiteral("other.php"));
+    ASSERT_EQ(run({QStringLiteral("set"), factory, QStringLiteral("-o"), other,
+                   QStringLiteral("Text_short1=Hall")})
+                  .exitCode,
+              0);
+    const ProcessOutcome r =
+        run({QStringLiteral("diff"), QStringLiteral("--labels"), factory, other});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList l = lines(r.out);
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0], QStringLiteral("Text_short1 «Текст для коротких СМС при тревоге, вход 1» "
+                                   "(страница «ВХОДЫ И ВЫХОДЫ»): ZONA1 -> Hall"));
+}
+
+TEST_F(ZatcfgTest, AFileWhoseChecksumIsWrongIsReadWithAWarning) {
+    // One image digit changed by hand: the checksum no longer fits the image.
+    QByteArray bytes = readBytes(factory);
+    const qsizetype digit = bytes.indexOf("UI") + 2 + 2 * 768 + 1;
+    bytes[digit] = bytes[digit] == 'A' ? 'B' : 'A';
+    const QString edited = dir.filePath(QStringLiteral("edited.php"));
+    writeBytes(edited, bytes);
+
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("dump"), edited},
+          QStringList{QStringLiteral("set"), edited, QStringLiteral("-o"),
+                      dir.filePath(QStringLiteral("out.php")), QStringLiteral("Text_short2=x")}}) {
+        const ProcessOutcome r = run(args);
+        SCOPED_TRACE(args[0].toStdString());
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("zatcfg: warning: ") + edited +
+                                     QStringLiteral(": the checksum written in the file")))
+            << r.err.toStdString();
+    }
+    EXPECT_TRUE(run({QStringLiteral("dump"), factory}).err.isEmpty());
+}
+
 TEST_F(ZatcfgTest, FailuresExitNonZeroWithOneLineSayingWhy) {
     const QString factoryText = QString::fromLatin1(readBytes(factory));
     const QString damaged = dir.filePath(QStringLiteral("damaged.php"));
@@ -257,8 +294,8 @@ TEST_F(ZatcfgTest, FailuresExitNonZeroWithOneLineSayingWhy) {
 TEST_F(ZatcfgTest, HelpListsTheCommands) {
     const ProcessOutcome r = run({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* synopsis :
-         {"factory [-o FILE]", "dump FILE", "set FILE [-o OUT] [--strict] EDIT...", "diff A B"})
+    for (const char* synopsis : {"factory [-o FILE]", "dump FILE",
+                                 "set FILE [-o OUT] [--strict] EDIT...", "diff [--labels] A B"})
         EXPECT_TRUE(r.out.contains(synopsis)) << synopsis;
 }
 

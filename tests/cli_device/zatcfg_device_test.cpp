@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -36,10 +37,26 @@ QStringList lines(const QByteArray& text) {
 
 class ZatcfgDevice : public ::testing::Test {
   protected:
-    Outcome zatcfg(const QStringList& args,
-                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    // The backups go into the test's folder: $XDG_DATA_HOME/zat-tools/backups.
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+        return env;
+    }
+    Outcome zatcfg(const QStringList& args) { return zatcfg(args, environment()); }
+    Outcome zatcfg(const QStringList& args, const QProcessEnvironment& env) {
         return test::runProcess(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"), args,
                                 dir.path(), env);
+    }
+    QString backups() const { return path("data/zat-tools/backups"); }
+    // The backup files whose names end in _REASON.php, oldest first.
+    QStringList backupFiles(const char* reason) const {
+        QStringList paths;
+        const QDir folder(backups());
+        for (const QString& name : folder.entryList(
+                 {QStringLiteral("*_%1.php").arg(QLatin1String(reason))}, QDir::Files, QDir::Name))
+            paths << folder.filePath(name);
+        return paths;
     }
 
     QStringList dump(const QString& file) {
@@ -81,6 +98,11 @@ TEST_F(ZatcfgDevice, ReadWritesTheSimulatorsSettingsAsAConfigurationFile) {
     EXPECT_EQ(got.last(), QStringLiteral("Label_version=2i0.1"));
     // Not the factory configuration left in place by a read that did nothing.
     EXPECT_NE(got, dump(path("factory.php")));
+    // A copy of what was read is kept, named by date, time and version.
+    const QStringList kept = backupFiles("read");
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QFileInfo(kept[0]).fileName().contains(QStringLiteral("_2i0.1_read")));
+    EXPECT_EQ(dump(kept[0]), got);
 }
 
 TEST_F(ZatcfgDevice, WriteStoresTheFilesImageInTheSimulator) {
@@ -93,11 +115,107 @@ TEST_F(ZatcfgDevice, WriteStoresTheFilesImageInTheSimulator) {
     const Outcome r =
         zatcfg({QStringLiteral("write"), QStringLiteral("--port"), sim.tty(), path("factory.php")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(QStringLiteral("acknowledged")));
+    EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(QStringLiteral("verified"))) << r.out.data();
 
     const auto scan = files::scanGprsFile(QString::fromLatin1(readBytes(path("factory.php"))));
     ASSERT_TRUE(scan.imageDigits);
     EXPECT_EQ(readBytes(stored).toHex().toUpper(), scan.imageDigits->toLatin1());
+}
+
+TEST_F(ZatcfgDevice, WriteKeepsWhatItReplacesReadsBackAndVerifyCompares) {
+    const QString stored = path("device.bin");
+    Simulator sim(
+        {QStringLiteral("--image"), stored, QStringLiteral("--status-ms"), QStringLiteral("500")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    ASSERT_EQ(zatcfg({QStringLiteral("read"), QStringLiteral("--port"), sim.tty(),
+                      QStringLiteral("--no-backup"), QStringLiteral("-o"), path("before.php")})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(backupFiles("read").isEmpty());
+    ASSERT_EQ(zatcfg({QStringLiteral("set"), path("before.php"), QStringLiteral("-o"),
+                      path("site.php"), QStringLiteral("Text_short1=Kitchen")})
+                  .exitCode,
+              0);
+
+    const Outcome w =
+        zatcfg({QStringLiteral("write"), QStringLiteral("--port"), sim.tty(), path("site.php")});
+    ASSERT_EQ(w.exitCode, 0) << w.err.toStdString();
+    EXPECT_TRUE(w.err.isEmpty()) << w.err.toStdString();
+    // What the write replaced and what the device sent back, each a file dump opens.
+    ASSERT_EQ(backupFiles("before-write").size(), 1);
+    ASSERT_EQ(backupFiles("read-back").size(), 1);
+    EXPECT_EQ(dump(backupFiles("before-write")[0]), dump(path("before.php")));
+    EXPECT_EQ(dump(backupFiles("read-back")[0]), dump(path("site.php"))) << "the same settings";
+
+    const Outcome same =
+        zatcfg({QStringLiteral("verify"), QStringLiteral("--port"), sim.tty(), path("site.php")});
+    EXPECT_EQ(same.exitCode, 0) << same.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(same.out).startsWith(QStringLiteral("same"))) << same.out.data();
+
+    const Outcome differs =
+        zatcfg({QStringLiteral("verify"), QStringLiteral("--port"), sim.tty(), path("before.php")});
+    EXPECT_EQ(differs.exitCode, 1) << differs.err.toStdString();
+    const QStringList listed = lines(differs.out);
+    ASSERT_EQ(listed.size(), 1) << differs.out.data();
+    EXPECT_TRUE(listed[0].startsWith(QStringLiteral("Text_short1"))) << listed[0].toStdString();
+    EXPECT_TRUE(listed[0].endsWith(QStringLiteral(" -> Kitchen"))) << listed[0].toStdString();
+
+    // A backup on demand, into the folder or into a file of the installer's choosing.
+    const Outcome b = zatcfg({QStringLiteral("backup"), QStringLiteral("--port"), sim.tty()});
+    ASSERT_EQ(b.exitCode, 0) << b.err.toStdString();
+    const QString kept = QString::fromUtf8(b.out).trimmed();
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir(backups()).absolutePath());
+    EXPECT_EQ(dump(kept), dump(path("site.php")));
+    ASSERT_EQ(zatcfg({QStringLiteral("backup"), QStringLiteral("--port"), sim.tty(),
+                      QStringLiteral("-o"), path("mine.php")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(dump(path("mine.php")), dump(kept));
+}
+
+TEST_F(ZatcfgDevice, ADeviceThatStoresAByteWronglyFailsTheWriteAndNamesTheSetting) {
+    Simulator sim({QStringLiteral("--corrupt-byte"), QStringLiteral("768"),
+                   QStringLiteral("--status-ms"), QStringLiteral("500")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    ASSERT_EQ(
+        zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("factory.php")}).exitCode, 0);
+
+    const Outcome r =
+        zatcfg({QStringLiteral("write"), QStringLiteral("--port"), sim.tty(), path("factory.php")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("holds others"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Text_short1"))) << r.err.toStdString();
+
+    // Without the check only the acknowledgement counts, and nothing is kept.
+    const QStringList keptBefore = QDir(backups()).entryList(QDir::Files);
+    const Outcome unchecked =
+        zatcfg({QStringLiteral("write"), QStringLiteral("--port"), sim.tty(),
+                QStringLiteral("--no-verify"), QStringLiteral("--no-backup"), path("factory.php")});
+    EXPECT_EQ(unchecked.exitCode, 0) << unchecked.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(unchecked.out).startsWith(QStringLiteral("acknowledged")));
+    EXPECT_EQ(QDir(backups()).entryList(QDir::Files), keptBefore);
+}
+
+TEST_F(ZatcfgDevice, ABackupFolderThatCannotBeWrittenDoesNotStopTheWrite) {
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("500")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    ASSERT_EQ(
+        zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("factory.php")}).exitCode, 0);
+    QFile blocker(path("blocker"));  // a file where the data folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), blocker.fileName());
+
+    const Outcome r = zatcfg(
+        {QStringLiteral("write"), QStringLiteral("--port"), sim.tty(), path("factory.php")}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(QStringLiteral("verified")));
+    EXPECT_TRUE(
+        r.err.contains(QStringLiteral("warning: no backup of the device's settings was kept")))
+        << r.err.toStdString();
 }
 
 TEST_F(ZatcfgDevice, StatusAndClockThroughAComItemOfThePortMap) {
@@ -177,8 +295,10 @@ TEST_F(ZatcfgDevice, ReadAndWriteAnswerTheFirstFrameAndEndAtTheReply) {
     ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
     EXPECT_LT(read.elapsedMs, 1000 + 1500);
 
-    const Outcome write =
-        zatcfg({QStringLiteral("write"), QStringLiteral("--port"), sim.tty(), path("read.php")});
+    // Without the backup read before and the check read after, as the figures are given.
+    const Outcome write = zatcfg({QStringLiteral("write"), QStringLiteral("--no-backup"),
+                                  QStringLiteral("--no-verify"), QStringLiteral("--port"),
+                                  sim.tty(), path("read.php")});
     ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
     EXPECT_GE(write.elapsedMs, 8000);
     EXPECT_LT(write.elapsedMs, 1000 + 8300 + 1500);
@@ -391,9 +511,13 @@ TEST_F(ZatcfgDevice, ADeviceThatVanishesEndsTheCommandAtOnce) {
     } cases[] = {
         {"mid-read", {QStringLiteral("read")}, 2500, "while reading the settings"},
         {"mid-write",
-         {QStringLiteral("write"), path("site.php")},
+         {QStringLiteral("write"), QStringLiteral("--no-backup"), path("site.php")},
          3500,
          "while writing the settings"},
+        {"mid-backup-read-before-a-write",
+         {QStringLiteral("write"), path("site.php")},
+         2500,
+         "while reading the settings"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

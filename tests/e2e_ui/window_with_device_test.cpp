@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,7 @@ class WindowWithDevice : public ::testing::Test {
   protected:
     void SetUp() override {
         zat::test::widgetsApp();
+        QStandardPaths::setTestModeEnabled(true);
         ASSERT_TRUE(dir.isValid());
         const QString imagePath = dir.filePath(QStringLiteral("device.bin"));
         QFile image(imagePath);
@@ -60,7 +62,7 @@ class WindowWithDevice : public ::testing::Test {
         sim.setArguments(QStringList{QStringLiteral("--link"), linkPath, QStringLiteral("--image"),
                                      dir.filePath(QStringLiteral("device.bin")),
                                      QStringLiteral("--status-ms"), QStringLiteral("500")} +
-                         extra);
+                         extra + simulatorFaults);
         sim.start();
         ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
         ASSERT_TRUE(pump.waitUntil([this] { return QFileInfo::exists(linkPath); }, 5000));
@@ -74,6 +76,7 @@ class WindowWithDevice : public ::testing::Test {
 
     QTemporaryDir dir;
     QString linkPath;
+    QStringList simulatorFaults;  // more options of the simulator
     QProcess sim;
     QtEventPump pump;
 };
@@ -198,6 +201,7 @@ TEST_F(WindowWithDevice, ADeviceThatVanishesMidWriteLeavesNoButtonStuck) {
             sinceLoss.start();
         }
     });
+    dialogs.queueAnswer(Dialogs::Answer::Yes);  // the summary of what the write changes
     QTest::mouseClick(send, Qt::LeftButton);
     ASSERT_TRUE(pump.waitUntil([&] { return sinceLoss.isValid(); }, 20000))
         << f.Label_ok.caption().toStdString();
@@ -236,6 +240,48 @@ TEST_F(WindowWithDevice, TheTitleBarCloseAsksLikeTheExitButtonAndStaysWhenTheSav
     EXPECT_EQ(dialogs.shown().size(), 2u);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(ended, 1);
+}
+
+// A device whose memory keeps one byte wrongly: the write is acknowledged, and the check
+// that reads it back fails and names the setting.
+class WindowWithFaultyDevice : public WindowWithDevice {
+  protected:
+    WindowWithFaultyDevice() {
+        simulatorFaults = {QStringLiteral("--corrupt-byte"), QStringLiteral("768")};
+    }
+};
+
+TEST_F(WindowWithFaultyDevice, TheWriteIsAcknowledgedButTheCheckFailsAndNamesTheSetting) {
+    QtSerialPort port;
+    zat::test::ScriptedDialogs dialogs;
+    ConfiguratorProgram program(port, pump, dialogs, dir.path());
+    ASSERT_TRUE(program.start(app::ConfiguratorApp::StartQuestion::AnsweredYes));
+    MainWindow& window = *program.window();
+    dialogs.clear();
+    program.app().safeWrites().setBackupFolder(dir.filePath(QStringLiteral("backups")));
+    model::Form& f = program.app().form();
+
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Cmd(0)"))),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pump.waitUntil(
+        [&] {
+            return f.Command_send.enabled() && f.Label_ok.caption() == QStringLiteral("L    OK");
+        },
+        20000));
+    f.Text_short1.setText(QStringLiteral("Kitchen"));
+    dialogs.queueAnswer(Dialogs::Answer::Yes);
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Command_send"))),
+                      Qt::LeftButton);
+    const auto& n = program.app().exchange().counters();
+    ASSERT_TRUE(pump.waitUntil([&] { return n.verifiesOk + n.verifiesFailed > 0; }, 40000));
+
+    EXPECT_EQ(n.acknowledgements, 1);
+    EXPECT_EQ(n.verifiesFailed, 1);
+    EXPECT_EQ(f.Label_ok.caption(), QStringLiteral("S    :- ("));
+    const auto shown = dialogs.messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("вход 1"))) << shown[0].text.toStdString();
+    EXPECT_EQ(f.Text_short1.text(), QStringLiteral("Kitchen"));
 }
 
 }  // namespace

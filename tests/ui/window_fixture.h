@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -18,7 +19,11 @@ namespace zat::ui::test {
 // dialogs, in a working directory of its own.
 class WindowFixture : public ::testing::Test {
   protected:
-    WindowFixture() { zat::test::widgetsApp(); }
+    WindowFixture() {
+        zat::test::widgetsApp();
+        // Reads keep backups in the standard data folder: the test one.
+        QStandardPaths::setTestModeEnabled(true);
+    }
 
     // Starts the program with the question answered Yes; the window is shown.
     MainWindow& open() {

@@ -162,6 +162,7 @@ TEST_F(WindowTest, LinkIndicatorBlinksAndTheWriteButtonIsHighlightedWhileAWriteI
     EXPECT_EQ(form().Label_ok.caption(), QStringLiteral("L    OK"));
 
     const QColor highlight = send->palette().color(QPalette::Highlight);
+    dialogs.queueAnswer(Dialogs::Answer::Yes);  // the summary of what the write changes
     QTest::mouseClick(send, Qt::LeftButton);
     EXPECT_EQ(send->palette().color(QPalette::Button), highlight);
     EXPECT_FALSE(send->isEnabled());

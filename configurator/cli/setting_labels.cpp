@@ -1,0 +1,54 @@
+#include "setting_labels.h"
+
+#include <memory>
+
+#include "element_labels.h"
+#include "form.h"
+#include "start_up_steps.h"
+#include "window_texts.h"
+
+namespace zat::cli {
+namespace {
+
+// The window as it first shows: its captions, and the grids shaped with their headers,
+// which the labels of grid cells are read from.
+const model::Form& windowForm() {
+    static const std::unique_ptr<model::Form> form = [] {
+        auto f = std::make_unique<model::Form>();
+        app::applyWindowTexts(*f);
+        using namespace app::start_up;
+        fillLists(*f);
+        shapeGprsLabels(*f);
+        fillOutputModes(*f);
+        shapeOwnerGrids(*f);
+        shapeNumberGrids(*f);
+        shapeInputsProperties(*f);
+        shapeInputsToOut(*f);
+        shapeArmingGrids(*f);
+        shapeOwnerCall(*f);
+        shapeNotifyGrids(*f);
+        shapeOwnersLists(*f);
+        shapeZonesToOwners(*f);
+        shapeCsdGrid(*f);
+        shapeTemperatureGrid(*f);
+        return f;
+    }();
+    return *form;
+}
+
+}  // namespace
+
+QString labelledName(const QString& settingName) {
+    const model::Form& form = windowForm();
+    const model::SettingPlace place = model::settingPlace(form, settingName);
+    if (place.label == settingName) return settingName;  // the window has no words for it
+    return settingName + u' ' + model::describeSetting(form, settingName);
+}
+
+QString describeSettings(const QStringList& names) {
+    QStringList out;
+    for (const QString& n : names) out << labelledName(n);
+    return out.join(QStringLiteral("; "));
+}
+
+}  // namespace zat::cli

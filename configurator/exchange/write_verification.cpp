@@ -1,0 +1,76 @@
+#include "device_exchange.h"
+#include "exchange_messages.h"
+#include "form.h"
+#include "image_differences.h"
+#include "image_text.h"
+
+// Checking a write: the settings read back after the acknowledgement, compared with the
+// image sent.
+
+namespace zat::exchange {
+
+using Outcome = WriteVerification::Outcome;
+
+void DeviceExchange::startVerification() {
+    verification_ = WriteVerification{};
+    verification_.outcome = Outcome::Pending;
+    verification_.written = sentImage_;
+    framesSinceVerifyRequest_ = 0;
+    // The acknowledgement gave the buttons back; the write is not done until it is checked.
+    form_.Command_flat.setEnabled(false);
+    form_.Command_receiv.setEnabled(false);
+    form_.Command_send.setEnabled(false);
+    form_.Command_set_time.setEnabled(false);
+    // The read request goes out with the next status frame, as a click of "Считать
+    // настройки" would send it, but the window is not cleared: it holds what was written.
+    form_.receive_command = true;
+}
+
+bool DeviceExchange::verifyingRead() const {
+    return verification_.outcome == Outcome::Pending && !form_.receive_command;
+}
+
+void DeviceExchange::countFrameForVerification() {
+    if (!verifyingRead()) return;
+    // A read reply under way is waited for; it is handled before the frame in every tick.
+    if (form_.Buffer.contains(msg::kReadReplyStart)) return;
+    if (++framesSinceVerifyRequest_ > kVerifyFrameLimit) finishVerification(Outcome::NoReply);
+}
+
+void DeviceExchange::abandonVerification() {
+    // A new read or write makes a check still waiting for its read-back meaningless.
+    if (verification_.outcome == Outcome::Pending) verification_.outcome = Outcome::None;
+}
+
+void DeviceExchange::checkReadBack() {
+    const QByteArray readBack = image::imageFromSpacedText(form_.Receive_EEPROM);
+    verification_.readBack = readBack;
+    verification_.differences = image::differingBytes(verification_.written, readBack);
+    if (!verification_.differences.empty()) {
+        finishVerification(Outcome::Different);
+        return;
+    }
+    // The window now shows the settings as the device holds them.
+    options_.plotEeprom(form_);
+    form_.all_check();
+    form_.csd_input_grid();
+    form_.sxema();
+    finishVerification(Outcome::Same);
+}
+
+void DeviceExchange::finishVerification(Outcome outcome) {
+    verification_.outcome = outcome;
+    const bool same = outcome == Outcome::Same;
+    form_.Label_ok.setCaption(same ? QStringLiteral("S    OK") : QStringLiteral("S    :- ("));
+    enableExchangeButtons();
+    pump_.pumpEvents();
+    if (same) {
+        ++counters_.verifiesOk;
+        emitEvent(ExchangeEvent::VerifyOk);
+    } else {
+        ++counters_.verifiesFailed;
+        emitEvent(ExchangeEvent::VerifyFailed);
+    }
+}
+
+}  // namespace zat::exchange
