@@ -120,13 +120,19 @@ void FirmwareTransfer::clickOpenFile() {
 }
 
 FirmwareTransfer::Report FirmwareTransfer::run(const QString& path) {
+    Steps<Report> steps = runSteps(path);
+    steps.start();
+    return steps.result();
+}
+
+Steps<FirmwareTransfer::Report> FirmwareTransfer::runSteps(QString path) {
     report_ = Report{};
     cancelled_ = false;
     fileWasOpen_ = false;
     {
         RunningGuard guard(running_);
         try {
-            transfer(path);
+            co_await transfer(path);
         } catch (const Cancelled&) {
             report_.end = End::Cancelled;
         } catch (const ZatError& e) {
@@ -156,7 +162,7 @@ FirmwareTransfer::Report FirmwareTransfer::run(const QString& path) {
                              .arg(report_.linkErrors),
                          QString(), Dialogs::Icon::Information);
     link_.pumpEvents();
-    return report_;
+    co_return report_;
 }
 
 void FirmwareTransfer::hangUp() {
@@ -180,13 +186,15 @@ void FirmwareTransfer::pump() {
     checkCancelled();
 }
 
-void FirmwareTransfer::waitForDevice(const std::function<bool()>& pred) {
-    const bool ok = link_.waitFor([&] { return cancelled_ || pred(); }, options_.answerTimeoutMs);
+Steps<Nothing> FirmwareTransfer::waitForDevice(std::function<bool()> pred) {
+    const bool ok = co_await link_.waitForAnswer([this, pred] { return cancelled_ || pred(); },
+                                                 options_.answerTimeoutMs);
     checkCancelled();
     if (!ok) throw ZatError(kNoAnswer, QStringLiteral("Устройство не отвечает"));
+    co_return Nothing{};
 }
 
-void FirmwareTransfer::transfer(const QString& path) {
+Steps<Nothing> FirmwareTransfer::transfer(QString path) {
     model::Button& button = form_.Command_open_file_;
     button.setEnabled(false);
     pump();
@@ -196,46 +204,48 @@ void FirmwareTransfer::transfer(const QString& path) {
     // Nothing is sent for a file that cannot go whole: checked for the smaller need of
     // the two variants first, then for the device that has announced itself.
     refuseIncompleteFile(path, true);
-    handshake();
+    co_await handshake();
     refuseIncompleteFile(path, report_.variantUN);
     file_.open(path);
-    sendHeader();
-    sendBlocks();
+    co_await sendHeader();
+    co_await sendBlocks();
     requireAllUnitsSent();
+    co_return Nothing{};
 }
 
-void FirmwareTransfer::handshake() {
-    waitForDevice([this] { return rx_.contains("UN") || rx_.contains("UH"); });
+Steps<Nothing> FirmwareTransfer::handshake() {
+    co_await waitForDevice([this] { return rx_.contains("UN") || rx_.contains("UH"); });
     report_.variantUN = rx_.contains("UN");
     rx_.clear();
     pump();
     link_.pacedSend("u");
-    waitForDevice([this] { return rx_.contains("Ok"); });
+    co_await waitForDevice([this] { return rx_.contains("Ok"); });
     rx_.clear();
     pump();
+    co_return Nothing{};
 }
 
 // Sends the next two bytes of the file as they stand and waits for exactly "Ok".
-QByteArray FirmwareTransfer::sendPair() {
+Steps<QByteArray> FirmwareTransfer::sendPair() {
     QByteArray pair;
     pair += char(file_.readByte());
     pair += char(file_.readByte());
     link_.pacedSend(pair);
-    waitForDevice([this] { return rx_.equals("Ok"); });
+    co_await waitForDevice([this] { return rx_.equals("Ok"); });
     rx_.clear();
     pump();
-    return pair;
+    co_return pair;
 }
 
-void FirmwareTransfer::sendHeader() {
+Steps<Nothing> FirmwareTransfer::sendHeader() {
     unsigned char byte0 = 0;
     if (file_.remaining() >= 2) {
-        byte0 = static_cast<unsigned char>(sendPair().at(0));
+        byte0 = static_cast<unsigned char>((co_await sendPair()).at(0));
         form_.Command_open_file_.setCaption(texts_.openFile[2]);
         pump();
     }
     if (file_.remaining() >= 2) {
-        const auto byte2 = static_cast<unsigned char>(sendPair().at(0));
+        const auto byte2 = static_cast<unsigned char>((co_await sendPair()).at(0));
         report_.unitCount = unitCount(byte0, byte2);
         if (report_.variantUN) report_.unitCount -= kUnitsReservedUN;
         // A "UN" device keeps 8 units for itself; a header announcing fewer could only
@@ -245,9 +255,10 @@ void FirmwareTransfer::sendHeader() {
                            QStringLiteral("Файл не подходит для этого устройства: в заголовке "
                                           "меньше 8 блоков"));
     }
+    co_return Nothing{};
 }
 
-void FirmwareTransfer::sendBlocks() {
+Steps<Nothing> FirmwareTransfer::sendBlocks() {
     QByteArray block;
     block.reserve(kBlockBytes);
     bool done = false;
@@ -260,23 +271,28 @@ void FirmwareTransfer::sendBlocks() {
         }
         if (block.size() == kBlockBytes) {
             report_.unitsSent += kUnitsPerBlock;
-            done = sendBlock(block);
+            done = co_await sendBlock(block);
             block.clear();
         }
         if (report_.unitsSent == report_.unitCount) done = true;
     }
+    co_return Nothing{};
 }
 
-bool FirmwareTransfer::sendBlock(const QByteArray& block) {
+Steps<bool> FirmwareTransfer::sendBlock(QByteArray block) {
     const int limit = report_.variantUN ? kUnitLimitUN : kUnitLimitUH;
     for (;;) {  // one pass per write of the block
         rx_.clear();
         showProgress();
         pump();
-        if (!link_.writeWhole(block, options_.answerTimeoutMs)) {
+        // The whole block in one write once the output queue has run empty.
+        SerialPort& port = link_.port();
+        if (!co_await link_.waitForAnswer([&port] { return port.outputCount() == 0; },
+                                          options_.answerTimeoutMs)) {
             checkCancelled();
             throw ZatError(kNoAnswer, QStringLiteral("Порт не передает данные"));
         }
+        port.write(block);
         checkCancelled();
         ++report_.blocksWritten;
         for (;;) {
@@ -291,7 +307,7 @@ bool FirmwareTransfer::sendBlock(const QByteArray& block) {
             }
             if (rx_.equals("Ok")) {
                 rx_.clear();
-                return false;
+                co_return false;
             }
             if (rx_.equals("RE")) {
                 rx_.clear();
@@ -299,8 +315,8 @@ bool FirmwareTransfer::sendBlock(const QByteArray& block) {
                 break;
             }
             // At the unit limit the device is not waited for any further.
-            if (report_.unitsSent >= limit) return true;
-            waitForDevice([this] {
+            if (report_.unitsSent >= limit) co_return true;
+            co_await waitForDevice([this] {
                 return rx_.equals("Ok") || rx_.equals("RE") || rx_.bytes().startsWith("FA");
             });
         }

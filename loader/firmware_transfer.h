@@ -9,6 +9,7 @@
 #include "loader_form.h"
 #include "loader_texts.h"
 #include "receive_text.h"
+#include "steps.h"
 
 namespace zat::loader {
 
@@ -74,8 +75,12 @@ class FirmwareTransfer {
     void clickOpenFile();
     // The transfer of one file. Errors end it through the error path (a message box with
     // the description); the button always gets its idle text back and is enabled, unless
-    // the line was lost.
+    // the line was lost. Its waits wait in place (LinkPrimitives::setWaitInPlace, the
+    // default).
     Report run(const QString& path);
+    // The same transfer as parts that stop at each wait for the device when the link's
+    // waits do not wait in place: several transfers then run in one event loop.
+    Steps<Report> runSteps(QString path);
 
     bool running() const { return running_; }
     // The report of the last transfer (or of the one running).
@@ -92,20 +97,20 @@ class FirmwareTransfer {
   private:
     struct Cancelled {};
 
-    void transfer(const QString& path);
+    Steps<Nothing> transfer(QString path);
     void refuseIncompleteFile(const QString& path, bool variantUN);
     void requireAllUnitsSent();
-    void handshake();
-    void sendHeader();
-    void sendBlocks();
+    Steps<Nothing> handshake();
+    Steps<Nothing> sendHeader();
+    Steps<Nothing> sendBlocks();
     // Sends one block until the device has written it; true when the unit limit ends the
     // transfer.
-    bool sendBlock(const QByteArray& block);
+    Steps<bool> sendBlock(QByteArray block);
     void showProgress();
-    void waitForDevice(const std::function<bool()>& pred);
+    Steps<Nothing> waitForDevice(std::function<bool()> pred);
     void pump();
     void checkCancelled();
-    QByteArray sendPair();
+    Steps<QByteArray> sendPair();
 
     LinkPrimitives& link_;
     ReceiveText& rx_;

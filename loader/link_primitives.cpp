@@ -1,5 +1,7 @@
 #include "link_primitives.h"
 
+#include <utility>
+
 namespace zat::loader {
 
 LinkPrimitives::LinkPrimitives(SerialPort& port, EventPump& pump)
@@ -43,6 +45,38 @@ void LinkPrimitives::onPauseTick() {
     pauseTimer_->setInterval(0);
     pump_.pumpEvents();
     pauseEnd_ = true;
+}
+
+bool LinkPrimitives::AnswerWait::await_ready() {
+    if (link.waitInPlace_) {
+        ok = link.waitFor(pred, timeoutMs);
+        return true;
+    }
+    if (link.ending_) throw ProgramEnding{};
+    ok = pred();
+    return ok;
+}
+
+void LinkPrimitives::AnswerWait::await_suspend(std::coroutine_handle<> h) {
+    link.parked_ = {h, pred, timeoutMs < 0 ? -1 : link.pump_.nowMs() + timeoutMs, &ok};
+}
+
+bool LinkPrimitives::AnswerWait::await_resume() {
+    if (link.ending_) throw ProgramEnding{};
+    return ok;
+}
+
+bool LinkPrimitives::parkedReady() const {
+    if (!parked_.handle) return false;
+    return ending_ || parked_.pred() ||
+           (parked_.deadline >= 0 && pump_.nowMs() >= parked_.deadline);
+}
+
+void LinkPrimitives::resumeParked() {
+    Parked p = std::exchange(parked_, {});
+    if (!p.handle) return;
+    *p.ok = p.pred();
+    p.handle.resume();
 }
 
 }  // namespace zat::loader

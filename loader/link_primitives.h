@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <coroutine>
 #include <functional>
 #include <memory>
 
@@ -39,6 +40,33 @@ class LinkPrimitives {
     // restarts the one timer, and both end with its tick.
     void pause(int ms);
 
+    // ---- Waiting for the device without waiting in place ---------------------------------
+    // How waitForAnswer waits: in place, as waitFor (the window, and one transfer alone), or
+    // by stopping the transfer that awaits it; the loop that runs several transfers then
+    // sees it parked and resumes it once the answer is there or its time is up.
+    void setWaitInPlace(bool inPlace) { waitInPlace_ = inPlace; }
+    struct AnswerWait {
+        LinkPrimitives& link;
+        std::function<bool()> pred;
+        int timeoutMs;
+        bool ok = false;
+
+        bool await_ready();
+        void await_suspend(std::coroutine_handle<> h);
+        bool await_resume();
+    };
+    // `co_await waitForAnswer(pred, ms)`: true when pred() holds, false when ms passed first.
+    AnswerWait waitForAnswer(std::function<bool()> pred, int timeoutMs = -1) {
+        return {*this, std::move(pred), timeoutMs};
+    }
+    bool parked() const { return bool(parked_.handle); }
+    // Whether the parked wait may go on: its answer is there or its time is up.
+    bool parkedReady() const;
+    // When the parked wait's time is up (-1: never).
+    qint64 parkedDeadline() const { return parked_.deadline; }
+    // Takes the parked transfer up again.
+    void resumeParked();
+
     // The program is ending: every wait now and later throws ProgramEnding.
     void endProgram() { ending_ = true; }
     bool ending() const { return ending_; }
@@ -51,6 +79,14 @@ class LinkPrimitives {
     std::unique_ptr<Timer> pauseTimer_;  // Timer_pause
     bool pauseEnd_ = false;              // pause_end
     bool ending_ = false;
+    bool waitInPlace_ = true;
+    struct Parked {
+        std::coroutine_handle<> handle;
+        std::function<bool()> pred;
+        qint64 deadline = -1;
+        bool* ok = nullptr;
+    };
+    Parked parked_;
 };
 
 }  // namespace zat::loader

@@ -33,6 +33,7 @@ class Loader {
     const LoaderTexts& texts() const { return texts_; }
     const QByteArray& buffer() const { return rx_.bytes(); }
     FirmwareTransfer& transfer() { return transfer_; }
+    LinkPrimitives& link() { return link_; }
 
     // Start of the window: texts, lists, picture, then the caption file (written fresh
     // when it cannot be read).

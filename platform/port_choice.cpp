@@ -83,7 +83,16 @@ PortOptions takePortOptions(QStringList& args, const QString& seeAlso) {
     PortOptions o;
     for (qsizetype i = 0; i < args.size();) {
         if (auto v = takeOptionValue(args, i, QStringLiteral("--port"))) {
-            o.port = *v;
+            for (const QString& one : v->split(u',', Qt::SkipEmptyParts)) {
+                if (o.ports.contains(one))
+                    throw OptionError(QStringLiteral("--port %1 is given twice").arg(one));
+                o.ports << one;
+            }
+            if (o.ports.isEmpty()) throw OptionError(QStringLiteral("--port needs a device"));
+            o.port = o.ports.first();
+        } else if (auto v = takeOptionValue(args, i, QStringLiteral("--trace"))) {
+            if (v->isEmpty()) throw OptionError(QStringLiteral("--trace needs a file name"));
+            o.tracePath = *v;
         } else if (auto v = takeOptionValue(args, i, QStringLiteral("--csd"))) {
             if (v->trimmed().isEmpty()) throw OptionError(QStringLiteral("--csd needs a number"));
             const auto refusal = modem_policy::checkNumber(*v);

@@ -50,7 +50,9 @@ class OptionError : public std::runtime_error {
 
 // The options with which the programs run from a shell name the port and how to use it.
 struct PortOptions {
-    QString port;                     // --port as given (choosePort makes it a port)
+    QString port;                     // the first --port as given (choosePort makes it a port)
+    QStringList ports;                // every --port, in order (a comma list counts as several)
+    QString tracePath;                // --trace FILE: every byte on the line goes there
     QString dialNumber;               // --csd NUMBER: a GSM modem on the port dials it
     std::optional<QString> settings;  // --settings, already known to be well formed
     std::optional<int> flow;          // --flow as the index of the flow control list
@@ -62,7 +64,8 @@ struct PortOptions {
 // option without its value.
 std::optional<QString> takeOptionValue(QStringList& args, qsizetype i, const QString& name);
 
-// Takes --port, --csd, --settings, --flow and --timeout out of args (both "--name VALUE" and
+// Takes --port, --csd, --settings, --flow, --timeout and --trace out of args (both "--name VALUE"
+// and
 // "--name=VALUE"); what follows "--" is left as it is, and so is every argument that is not
 // an option. Throws OptionError for a bad value, for any other option and for a missing
 // --port; `seeAlso` ends the last two messages (such as "; see zatload --help").

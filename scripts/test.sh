@@ -10,6 +10,9 @@ scripts/install_deps.sh
 # Formatting first: a misformatted source fails the run before anything is built.
 scripts/check_format.sh
 JOBS=${JOBS:-$(nproc)}
+# The tests mostly wait (pseudo-terminals, the device's pauses), so more of them run at once
+# than there are cores.
+TEST_JOBS=${TEST_JOBS:-$((JOBS * 3))}
 
 # Compiler cache: a second run (or another clone on the same machine) rebuilds only what
 # changed. Paths are taken relative to the checkout so that clones share the cache.
@@ -23,7 +26,7 @@ run_suite() {
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "${LAUNCHER[@]}" "$@" >/dev/null
     cmake --build "$dir" -j "$JOBS"
-    (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 300)
+    (cd "$dir" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 300)
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release

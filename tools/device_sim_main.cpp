@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "device_image.h"
 #include "program_start.h"
@@ -29,8 +31,8 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int) {
-    const char c = 1;
+void onSignal(int sig) {
+    const char c = char(sig);
     [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
 }
 
@@ -59,6 +61,8 @@ struct Options {
     int chunkMs = 1;
     int answerDelayMs = 0;
     int exitAfterMs = -1;
+    // The inputs-in-alarm byte, changed at these times (ms after start).
+    std::vector<std::pair<int, int>> inputsAt;
 };
 
 bool parseInt(const QString& text, int min, int* out) {
@@ -66,6 +70,20 @@ bool parseInt(const QString& text, int min, int* out) {
     const int v = text.toInt(&ok);
     if (!ok || v < min) return false;
     *out = v;
+    return true;
+}
+
+// "MS:MASK,MS:MASK": MASK decimal or 0x hex, 0..255.
+bool parseInputSchedule(const QString& text, std::vector<std::pair<int, int>>* out) {
+    for (const QString& item : text.split(QLatin1Char(','))) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        int ms = 0;
+        if (parts.size() != 2 || !parseInt(parts[0], 0, &ms)) return false;
+        bool ok = false;
+        const int mask = parts[1].toInt(&ok, 0);
+        if (!ok || mask < 0 || mask > 255) return false;
+        out->emplace_back(ms, mask);
+    }
     return true;
 }
 
@@ -128,6 +146,12 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
         QStringLiteral("Send BYTES at a time every MS milliseconds, as a "
                        "slow line does."),
         QStringLiteral("BYTES:MS"));
+    const QCommandLineOption inputsAt(
+        QStringLiteral("inputs-at"),
+        QStringLiteral("Change the inputs in alarm on a schedule: MS:MASK,... sets bit i of "
+                       "MASK = input i + 1 in alarm, MS milliseconds after start. SIGUSR1 "
+                       "turns input 1 to alarm and back."),
+        QStringLiteral("MS:MASK,..."));
     const QCommandLineOption answerDelay(
         QStringLiteral("answer-delay-ms"),
         QStringLiteral("Wait N milliseconds before each answer (device or loader), as a slow "
@@ -141,9 +165,9 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
     const QCommandLineOption exitAfter(QStringLiteral("exit-after-ms"),
                                        QStringLiteral("Stop by itself after N milliseconds."),
                                        QStringLiteral("N"));
-    p.addOptions({image, status, modem, modemNumber, loader, announce, loaderOut, log, link, refuse,
-                  doubled, bad, truncated, silent, version, chunk, answerDelay, corrupt,
-                  exitAfter});
+    p.addOptions({image,   status, modem,    modemNumber, loader,  announce,  loaderOut,
+                  log,     link,   refuse,   doubled,     bad,     truncated, silent,
+                  version, chunk,  inputsAt, answerDelay, corrupt, exitAfter});
     p.process(app);
 
     if (!p.positionalArguments().isEmpty()) {
@@ -187,6 +211,10 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
             return false;
         }
     }
+    if (p.isSet(inputsAt) && !parseInputSchedule(p.value(inputsAt), &o->inputsAt)) {
+        err(QStringLiteral("--inputs-at takes MS:MASK,... with MASK from 0 to 255"));
+        return false;
+    }
     if (p.isSet(answerDelay) && !parseInt(p.value(answerDelay), 0, &o->answerDelayMs)) {
         err(QStringLiteral("--answer-delay-ms needs a number of milliseconds"));
         return false;
@@ -228,6 +256,7 @@ void installSignalHandlers() {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGUSR1, &sa, nullptr);
 }
 
 }  // namespace
@@ -344,8 +373,27 @@ int main(int argc, char** argv) {
     std::unique_ptr<QSocketNotifier> signalNotifier;
     if (signalPipe[0] >= 0) {
         signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &app,
-                         [] { QCoreApplication::quit(); });
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &app, [&device] {
+            char sig = 0;
+            if (::read(signalPipe[0], &sig, 1) == 1 && sig == SIGUSR1) {
+                // The installer trips zone 1 (or restores it).
+                if (device) {
+                    DeviceStatus s = device->status();
+                    s.inputsAlarm ^= 0x01;
+                    device->setStatus(s);
+                }
+                return;
+            }
+            QCoreApplication::quit();
+        });
+    }
+    for (const auto& [ms, mask] : o.inputsAt) {
+        if (!device) break;
+        QTimer::singleShot(ms, &app, [&device, mask = mask] {
+            DeviceStatus s = device->status();
+            s.inputsAlarm = quint8(mask);
+            device->setStatus(s);
+        });
     }
     if (o.exitAfterMs >= 0)
         QTimer::singleShot(o.exitAfterMs, &app, [] { QCoreApplication::quit(); });

@@ -248,10 +248,12 @@ void SimDevice::finishWrite() {
     writes_.push_back(w);
     state_ = State::Idle;
     body_.clear();
+    // The memory holds the image before the acknowledgement leaves: a program that ends at
+    // the acknowledgement finds it stored.
+    if (w.accepted && onWritten_) onWritten_(image_);
     if (writeAnswer_ != WriteAnswer::None) {
         answer(w.accepted ? msg::writeAck() : msg::writeRefusal());
     }
-    if (w.accepted && onWritten_) onWritten_(image_);
 }
 
 bool SimDevice::takeClockText() {

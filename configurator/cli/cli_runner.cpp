@@ -13,8 +13,8 @@ QString usage(const std::vector<Command>& commands) {
     QString text = QStringLiteral(
         "Usage: zatcfg COMMAND [ARGUMENTS]\n"
         "The configurator without a window: works on its GPRS configuration files (*.php)\n"
-        "and, through a serial port, on the device itself (read, write, status, clock) or\n"
-        "on the GSM modem on the port (sms).\n"
+        "and, through a serial port, on the device itself (read, write, status, monitor,\n"
+        "clock) or on the GSM modem on the port (sms).\n"
         "Files are read and written exactly as the configurator's \"Открыть файл\" and\n"
         "\"Сохранить файл\" do, every edit runs the same rules as in the window, and the\n"
         "device commands talk to the device as the window's buttons do.\n\n"

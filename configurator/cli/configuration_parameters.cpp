@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cli_command.h"
+#include "element_labels.h"
 #include "form.h"
 #include "image_layout.h"
 #include "setting_values.h"
@@ -115,6 +116,23 @@ void applyEdit(Form& form, const QString& edit) {
     if (name == QStringLiteral("Label_version"))
         throw CommandError(QStringLiteral("Label_version comes from the device and is not edited"));
     throw CommandError(QStringLiteral("%1 is not a setting of the configuration").arg(name));
+}
+
+std::optional<Correction> correctionOf(Form& form, const QString& edit) {
+    const qsizetype eq = edit.indexOf(u'=');
+    if (edit.startsWith(QStringLiteral("click:")) || eq <= 0) return std::nullopt;
+    const QString name = edit.left(eq);
+    const QString asked = unescapeValue(edit.mid(eq + 1));
+    for (Element* e : parametersOf(form).settings) {
+        if (e->fullName() != name) continue;
+        QString now;
+        for (const auto& [n, v] : image::settingValues(form))
+            if (n == name) now = v;
+        if (now == asked) return std::nullopt;
+        if (e->kind() != Kind::Text && asked.toInt() == now.toInt()) return std::nullopt;
+        return Correction{name, model::describeSetting(form, name), asked, now};
+    }
+    return std::nullopt;
 }
 
 QString escapeValue(const QString& value) {

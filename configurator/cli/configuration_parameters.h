@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,18 @@ std::vector<NamedValue> configurationValues(model::Form& form);
 // for a grid cell. Throws cli::CommandError for something that is not a setting, a value the
 // element cannot take, or an element the window shows disabled.
 void applyEdit(model::Form& form, const QString& edit);
+
+// A value that an element's rule did not keep as it was asked for.
+struct Correction {
+    QString name;  // the element's name
+    QString label;  // the words beside it on screen and its page: «label» (страница «page»)
+    QString asked;
+    QString kept;
+};
+
+// After applyEdit(form, edit): the correction the edited element's rule made to a
+// NAME=VALUE edit, if it made one (a number written "01" that is kept as 1 is no correction).
+std::optional<Correction> correctionOf(model::Form& form, const QString& edit);
 
 QString escapeValue(const QString& value);
 QString unescapeValue(const QString& text);

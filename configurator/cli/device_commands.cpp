@@ -1,8 +1,14 @@
 #include "device_commands.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
+#include <optional>
 
 #include "backup_store.h"
 #include "configuration_parameters.h"
@@ -15,6 +21,8 @@
 #include "image_text.h"
 #include "modem_text_policy.h"
 #include "port_choice.h"
+#include "port_task.h"
+#include "port_trace.h"
 #include "qt_event_pump.h"
 #include "serial_port.h"
 #include "setting_labels.h"
@@ -63,42 +71,159 @@ void refuseDial(const DeviceOptions& o, const char* command) {
                              .arg(QLatin1String(command)));
 }
 
-// One run against the device: the port opened as the window opens it, the call dialled
-// first and hung up at the end (also after a failure, so that no call is left up).
-template <typename Body>
-void withDevice(const DeviceOptions& o, const SerialPortFactory& makePort, Body&& body) {
-    std::unique_ptr<SerialPort> port = makePort(o.map);
-    QtEventPump pump;
-    DeviceSession session(*port, pump, o.timeoutMs);
-    // Percentages rewrite one line.
-    TerminalProgress terminal(QStringLiteral("zatcfg"));
-    session.setOnProgress([&terminal](const QString& text) {
-        if (text.endsWith(u'%'))
-            terminal.update(text);
-        else
-            terminal.stage(text);
-    });
-    session.open(o.link);
-    const bool dial = !o.dialNumber.isEmpty();
+// How a port's task is to report: alone, it prints what the command prints and fails
+// with its one line; one of several, it returns its result line instead. A task that
+// succeeded with a finding (a comparison that found differences) sets its exit status.
+struct PortContext {
+    QString name;
+    bool many = false;
+    int exitCode = kExitOk;
+};
+
+using PortBody = std::function<PortTask(DeviceSession&, PortContext&)>;
+
+// One port of a run: its port, session and task, and how it ended.
+struct PortRun {
+    PortContext context;
+    std::unique_ptr<SerialPort> port;
+    std::unique_ptr<DeviceSession> session;
+    bool dialled = false;
+    PortTask task;
+    QString failure;  // empty when the port's work succeeded
+    QString result;
+};
+
+QString failureText(const std::exception_ptr& e) {
     try {
-        if (dial) session.dial(o.dialNumber);
-        body(session);
-    } catch (...) {
-        if (dial) {
+        std::rethrow_exception(e);
+    } catch (const CommandError& c) {
+        return c.message();
+    } catch (const ZatError& z) {
+        return z.description();
+    }
+}
+
+// The command on every port at once. Each port is opened as the window opens it, the call
+// dialled first and hung up at the end (also after a failure, so that no call is left up);
+// the modem steps run one port after the other, the exchanges together in one event loop.
+// With one port the command behaves as it always has: its output, or its one failure line.
+// With several, one result line per port and a summary; the exit status is 0 only when
+// every port succeeded (1 when one found differences).
+int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const PortBody& body) {
+    QtEventPump pump;
+    const bool many = o.ports.size() > 1;
+    std::shared_ptr<LineTrace> trace;
+    if (!o.tracePath.isEmpty()) {
+        try {
+            trace = std::make_shared<LineTrace>(o.tracePath);
+        } catch (const ZatError& e) {
+            throw CommandError(e.description());
+        }
+    }
+    // Percentages rewrite one line; with several ports they would only mix.
+    TerminalProgress terminal(QStringLiteral("zatcfg"));
+    std::vector<std::unique_ptr<PortRun>> runs;
+    for (const PortTarget& target : o.ports) {
+        auto run = std::make_unique<PortRun>();
+        run->context = {target.name, many};
+        run->port = makePort(target.map);
+        if (trace)
+            run->port =
+                std::make_unique<TracingSerialPort>(std::move(run->port), trace, target.name);
+        run->session = std::make_unique<DeviceSession>(*run->port, pump, o.timeoutMs);
+        if (!many) {
+            run->session->setOnProgress([&terminal](const QString& text) {
+                if (text.endsWith(u'%'))
+                    terminal.update(text);
+                else
+                    terminal.stage(text);
+            });
+        }
+        LinkSettings link = o.link;
+        link.portNumber = target.number;
+        link.portName = target.name;
+        try {
+            run->session->open(link);
+            if (!o.dialNumber.isEmpty()) {
+                run->dialled = true;
+                run->session->dial(o.dialNumber);
+            }
+        } catch (const CommandError& e) {
+            if (run->dialled) {
+                try {
+                    run->session->hangUp();
+                } catch (const CommandError&) {
+                    // The failure that stopped the command is the one to report.
+                }
+            }
+            if (!many) throw;
+            run->failure = e.message();
+        }
+        runs.push_back(std::move(run));
+    }
+
+    std::vector<DeviceSession*> sessions;
+    std::vector<PortTask*> tasks;
+    for (auto& run : runs) {
+        if (!run->failure.isEmpty()) continue;
+        run->task = body(*run->session, run->context);
+        sessions.push_back(run->session.get());
+        tasks.push_back(&run->task);
+    }
+    runTasks(pump, sessions, tasks);
+
+    for (auto& run : runs) {
+        if (!run->failure.isEmpty()) continue;
+        try {
+            run->result = run->task.result();
+        } catch (...) {
+            run->failure = failureText(std::current_exception());
+        }
+        if (run->dialled) {
             try {
-                session.hangUp();
-            } catch (const CommandError&) {
-                // The failure that stopped the command is the one to report.
+                run->session->hangUp();
+            } catch (const CommandError& e) {
+                if (run->failure.isEmpty()) run->failure = e.message();
             }
         }
-        throw;
+        if (run->failure.isEmpty()) run->session->drainOutput();
+        const QString version = run->session->deviceVersion();
+        if (run->failure.isEmpty() && !version.isEmpty() &&
+            !version.startsWith(exchange::msg::kFirmwareVersion))
+            warn(QStringLiteral("%1the device's firmware is %2; this configurator is made for %3")
+                     .arg(many ? run->context.name + QStringLiteral(": ") : QString(),
+                          terminalSafe(version), exchange::msg::kFirmwareVersion));
+        if (!many && !run->failure.isEmpty()) throw CommandError(run->failure);
     }
-    if (dial) session.hangUp();
-    session.drainOutput();
-    const QString version = session.deviceVersion();
-    if (!version.isEmpty() && !version.startsWith(exchange::msg::kFirmwareVersion))
-        warn(QStringLiteral("the device's firmware is %1; this configurator is made for %2")
-                 .arg(terminalSafe(version), exchange::msg::kFirmwareVersion));
+    if (!many) return runs.front()->context.exitCode;
+
+    int failed = 0;
+    int found = kExitOk;
+    QString text;
+    for (const auto& run : runs) {
+        if (run->failure.isEmpty()) {
+            text += QStringLiteral("%1: ok: %2\n").arg(run->context.name, run->result);
+            found = std::max(found, run->context.exitCode);
+        } else {
+            ++failed;
+            text += QStringLiteral("%1: FAILED: %2\n").arg(run->context.name, run->failure);
+        }
+    }
+    text += QStringLiteral("%1 of %2 ports done, %3 failed\n")
+                .arg(runs.size() - std::size_t(failed))
+                .arg(runs.size())
+                .arg(failed);
+    writeOut(text);
+    return failed == 0 ? found : kExitFailure;
+}
+
+// Where read puts the file of a port when several are read: one file per port in the
+// directory given with -o, named after the port.
+QString fileForPort(const QString& directory, const QString& port) {
+    QString name = port;
+    if (name.startsWith(QStringLiteral("/dev/"))) name = name.mid(5);
+    name.replace(u'/', u'_').remove(u':');
+    return QDir(directory).filePath(name + QStringLiteral(".php"));
 }
 
 // ---- Commands -----------------------------------------------------------------------------
@@ -109,20 +234,31 @@ int readCommand(const QStringList& given, const SerialPortFactory& makePort) {
     const bool backup = !takeFlag(args, "--no-backup");
     const DeviceOptions o = takeDeviceOptions(args);
     refuseExtra(args, 0);
-    withDevice(o, makePort, [&](DeviceSession& s) {
-        s.read();
+    if (o.ports.size() > 1) {
+        if (output.isEmpty())
+            throw UsageError(QStringLiteral("reading several ports needs -o DIRECTORY"));
+        if (!QDir().mkpath(output))
+            throw CommandError(QStringLiteral("cannot create the directory %1").arg(output));
+    }
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
+        co_await s.job(DeviceSession::Job::Read);
         if (backup) keepBackup(s, s.readImage(), files::BackupReason::Read);
         // Saved as "Сохранить файл" saves what the window now shows.
         model::Form& form = s.form();
         image::fill_send_eeprom(form);
+        if (c.many) {
+            const QString file = fileForPort(output, c.name);
+            files::writeGprsFile(form, file, QDateTime::currentDateTime());
+            co_return QStringLiteral("read (%1), saved to %2").arg(form.Label_ok.caption(), file);
+        }
         if (output.isEmpty()) {
             writeOut(files::gprsFileBytes(form.SEND_EEPROM, form.Label_version.caption(),
                                           QDateTime::currentDateTime()));
         } else {
             files::writeGprsFile(form, output, QDateTime::currentDateTime());
         }
+        co_return QString();
     });
-    return kExitOk;
 }
 
 int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
@@ -139,24 +275,28 @@ int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
         check.Command_flat_Click();
         readConfigurationFile(check, path);
     }
-    withDevice(o, makePort, [&](DeviceSession& s) {
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         if (backup) {
             // What the write is about to replace.
+            std::optional<QString> unread;
             try {
-                s.read();
+                co_await s.job(DeviceSession::Job::Read);
                 keepBackup(s, s.readImage(), files::BackupReason::BeforeWrite);
             } catch (const CommandError& e) {
                 // No device there to write to either, or no line left to write on.
                 if (s.deviceVersion().isEmpty() || s.lineLost()) throw;
-                warn(QStringLiteral("the device's settings could not be read for a backup (%1); "
-                                    "writing without one")
-                         .arg(e.message()));
+                unread = e.message();
             }
+            if (unread)
+                warn(QStringLiteral("%1the device's settings could not be read for a backup (%2); "
+                                    "writing without one")
+                         .arg(c.many ? c.name + QStringLiteral(": ") : QString(), *unread));
         }
         // Read as "Открыть файл" reads it; the file's settings replace what was read.
         readConfigurationFile(s.form(), path, false);
+        s.setVerifyWrites(verify);
         try {
-            s.write(verify);
+            co_await s.job(DeviceSession::Job::Write);
         } catch (const CommandError&) {
             // What a failed check found in the device is worth keeping as well.
             if (!s.readBackImage().isEmpty())
@@ -164,12 +304,15 @@ int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
             throw;
         }
         if (verify) keepBackup(s, s.readBackImage(), files::BackupReason::ReadBack);
-        writeOut(verify ? QStringLiteral("verified: the device holds the settings written (%1)\n")
-                              .arg(s.form().Label_ok.caption())
-                        : QStringLiteral("acknowledged: the device has taken the settings (%1)\n")
-                              .arg(s.form().Label_ok.caption()));
+        const QString line =
+            verify ? QStringLiteral("verified: the device holds the settings written (%1)")
+                         .arg(s.form().Label_ok.caption())
+                   : QStringLiteral("acknowledged: the device has taken the settings (%1)")
+                         .arg(s.form().Label_ok.caption());
+        if (c.many) co_return line;
+        writeOut(line + u'\n');
+        co_return QString();
     });
-    return kExitOk;
 }
 
 int verifyCommand(const QStringList& given, const SerialPortFactory& makePort) {
@@ -189,15 +332,17 @@ int verifyCommand(const QStringList& given, const SerialPortFactory& makePort) {
     } catch (const ZatError& e) {
         throw CommandError(QStringLiteral("%1: %2").arg(path, e.description()));
     }
-    int result = kExitOk;
-    withDevice(o, makePort, [&](DeviceSession& s) {
-        s.read();
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
+        co_await s.job(DeviceSession::Job::Read);
         const QByteArray held = s.readImage();
         if (backup) keepBackup(s, held, files::BackupReason::Read);
         const QStringList names = image::settingsAtDifferingBytes(file, expected, held);
         if (names.isEmpty()) {
-            writeOut(QStringLiteral("same: the device holds the settings of %1\n").arg(path));
-            return;
+            const QString line =
+                QStringLiteral("same: the device holds the settings of %1").arg(path);
+            if (c.many) co_return line;
+            writeOut(line + u'\n');
+            co_return QString();
         }
         // Each differing setting with its value in the file and in the device.
         std::map<QString, QString> fileValues, deviceValues;
@@ -210,17 +355,18 @@ int verifyCommand(const QStringList& given, const SerialPortFactory& makePort) {
                 .arg(quint8(image[offset]), 2, 16, QLatin1Char('0'))
                 .toUpper();
         };
-        QString text;
+        QStringList differing;
         for (const QString& n : names) {
             const bool setting = fileValues.count(n) > 0;
             const QString a = setting ? escapeValue(fileValues[n]) : byteText(expected, n);
             const QString b = setting ? escapeValue(deviceValues[n]) : byteText(held, n);
-            text += QStringLiteral("%1: %2 -> %3\n").arg(labelledName(n), a, b);
+            differing << QStringLiteral("%1: %2 -> %3").arg(labelledName(n), a, b);
         }
-        writeOut(text);
-        result = kExitDifferent;
+        c.exitCode = kExitDifferent;
+        if (c.many) co_return QStringLiteral("differs: ") + differing.join(QStringLiteral("; "));
+        writeOut(differing.join(u'\n') + u'\n');
+        co_return QString();
     });
-    return result;
 }
 
 int backupCommand(const QStringList& given, const SerialPortFactory& makePort) {
@@ -228,8 +374,12 @@ int backupCommand(const QStringList& given, const SerialPortFactory& makePort) {
     const QString output = takeOutputOption(args);
     const DeviceOptions o = takeDeviceOptions(args);
     refuseExtra(args, 0);
-    withDevice(o, makePort, [&](DeviceSession& s) {
-        s.read();
+    if (o.ports.size() > 1 && !output.isEmpty())
+        throw UsageError(
+            QStringLiteral("backups of several ports go to the backup folder; "
+                           "leave out -o"));
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
+        co_await s.job(DeviceSession::Job::Read);
         const QByteArray image = s.readImage();
         QString path = output;
         if (output.isEmpty()) {
@@ -246,30 +396,99 @@ int backupCommand(const QStringList& given, const SerialPortFactory& makePort) {
                 throw CommandError(QStringLiteral("%1: %2").arg(output, e.description()));
             }
         }
+        if (c.many) co_return path;
         writeOut(path + u'\n');
+        co_return QString();
     });
-    return kExitOk;
 }
 
 int statusCommand(const QStringList& given, const SerialPortFactory& makePort) {
     QStringList args = given;
+    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     const DeviceOptions o = takeDeviceOptions(args);
     refuseExtra(args, 0);
-    withDevice(o, makePort, [&](DeviceSession& s) {
-        const StatusReport report = s.status();
-        writeOut(statusText(s.form(), report.version));
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
+        co_await s.job(DeviceSession::Job::Status);
+        const QString text = statusText(s.form(), s.deviceVersion());
+        if (json) {
+            const QString line = statusJson(text, QDateTime::currentDateTime(), c.name);
+            if (c.many) co_return line;
+            writeOut(line + u'\n');
+            co_return QString();
+        }
+        if (c.many) co_return text.trimmed().replace(u'\n', u' ');
+        writeOut(text);
+        co_return QString();
     });
-    return kExitOk;
+}
+
+// The NAME=VALUE lines of statusText as pairs, in order.
+std::vector<std::pair<QString, QString>> statusPairs(const QString& text) {
+    std::vector<std::pair<QString, QString>> pairs;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype eq = line.indexOf(u'=');
+        pairs.emplace_back(line.left(eq), line.mid(eq + 1));
+    }
+    return pairs;
+}
+
+int monitorCommand(const QStringList& given, const SerialPortFactory& makePort) {
+    QStringList args = given;
+    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
+    int count = 0;  // 0: until interrupted
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (auto v = com_ports::takeOptionValue(args, i, QStringLiteral("--count"))) {
+            bool ok = false;
+            count = v->toInt(&ok);
+            if (!ok || count < 1)
+                throw UsageError(QStringLiteral("--count takes a number of frames from 1 on"));
+            break;
+        }
+    }
+    const DeviceOptions o = takeDeviceOptions(args);
+    refuseExtra(args, 0);
+    if (o.ports.size() > 1) throw UsageError(QStringLiteral("monitor watches one port"));
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
+        std::vector<std::pair<QString, QString>> shown;
+        // The frames that come after the task (while the port drains) are not shown.
+        struct Unhook {
+            DeviceSession& session;
+            ~Unhook() { session.setOnStatusFrame({}); }
+        } unhook{s};
+        s.setOnStatusFrame([&] {
+            const QString text = statusText(s.form(), s.deviceVersion());
+            const QDateTime now = QDateTime::currentDateTime();
+            if (json) {
+                writeOut(statusJson(text, now, c.name) + u'\n');
+                return;
+            }
+            // One line for each frame that changed something: what changed.
+            const auto pairs = statusPairs(text);
+            QStringList changed;
+            for (std::size_t k = 0; k < pairs.size(); ++k)
+                if (shown.size() != pairs.size() || shown[k] != pairs[k])
+                    changed << pairs[k].first + u'=' + pairs[k].second;
+            shown = pairs;
+            if (!changed.isEmpty())
+                writeOut(now.toString(Qt::ISODateWithMs) + u' ' + changed.join(u' ') + u'\n');
+        });
+        s.setMonitorFrames(count > 0 ? count : std::numeric_limits<int>::max());
+        co_await s.job(DeviceSession::Job::Monitor);
+        co_return QString();
+    });
 }
 
 int clockCommand(const QStringList& given, const SerialPortFactory& makePort) {
     QStringList args = given;
     const DeviceOptions o = takeDeviceOptions(args);
     refuseExtra(args, 0);
-    withDevice(o, makePort, [&](DeviceSession& s) {
-        writeOut(QStringLiteral("clock=%1\n").arg(terminalSafe(s.setClock())));
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
+        co_await s.job(DeviceSession::Job::Clock);
+        const QString line = QStringLiteral("clock=%1").arg(terminalSafe(s.lastClockText()));
+        if (c.many) co_return line;
+        writeOut(line + u'\n');
+        co_return QString();
     });
-    return kExitOk;
 }
 
 int smsCommand(const QStringList& given, const SerialPortFactory& makePort) {
@@ -292,20 +511,25 @@ int smsCommand(const QStringList& given, const SerialPortFactory& makePort) {
     for (const auto refusal : {modem_policy::checkNumber(number), modem_policy::checkSmsText(text)})
         if (refusal != modem_policy::Refusal::None)
             throw UsageError(modem_policy::refusalTextForShell(refusal));
-    withDevice(o, makePort, [&](DeviceSession& s) {
+    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         const QStringList failures = s.sendSms(number, text);
         if (!failures.isEmpty())
             throw CommandError(
                 QStringLiteral("the modem reported: %1").arg(failures.join(QStringLiteral("; "))));
-        writeOut(QStringLiteral("sent to %1\n").arg(terminalSafe(number)));
+        const QString line = QStringLiteral("sent to %1").arg(terminalSafe(number));
+        if (c.many) co_return line;
+        writeOut(line + u'\n');
+        co_return QString();
     });
-    return kExitOk;
 }
 
 const char* const kDeviceOptionsHelp =
-    "Device options (read, write, verify, backup, status, clock, sms):\n"
+    "Device options (read, write, verify, backup, status, monitor, clock, sms):\n"
     "  --port DEV        COM1..COM16 (the port map: ZAT_COMn, else USB adapters first) or a\n"
-    "                    device such as /dev/ttyUSB0; required\n"
+    "                    device such as /dev/ttyUSB0; required. Give it several times (or a\n"
+    "                    comma list) to run the command on every port at once: one result\n"
+    "                    line per port and a summary, exit 0 only when every port succeeded\n"
+    "                    (read then needs -o DIRECTORY and saves one file per port)\n"
     "  --csd NUMBER      a GSM modem on the port: initialise it, dial NUMBER, and hang up\n"
     "                    at the end\n"
     "  --settings S      port settings as \"baud,parity,data bits,stop bits\"; default\n"
@@ -314,6 +538,7 @@ const char* const kDeviceOptionsHelp =
     "                    RTS with a modem\n"
     "  --timeout SEC     time the device has to finish answering (default 30); each modem\n"
     "                    step has its own limit of 30 s\n"
+    "  --trace FILE      write every byte on the line, both ways, with its time, to FILE\n"
     "Progress is shown on standard error when it is a terminal.";
 
 }  // namespace
@@ -339,6 +564,17 @@ QString statusText(const model::Form& form, const QString& version) {
     return text;
 }
 
+QString statusJson(const QString& statusText, const QDateTime& time, const QString& port) {
+    QJsonObject o;
+    o.insert(QStringLiteral("time"), time.toString(Qt::ISODateWithMs));
+    o.insert(QStringLiteral("port"), port);
+    for (const QString& line : statusText.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype eq = line.indexOf(u'=');
+        o.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
 DeviceOptions takeDeviceOptions(QStringList& args) {
     const com_ports::PortOptions given = com_ports::takePortOptions(args);
     DeviceOptions o;
@@ -349,15 +585,19 @@ DeviceOptions takeDeviceOptions(QStringList& args) {
     if (given.settings) o.link.settings = *given.settings;
     if (given.flow) o.link.flow = *given.flow;
     o.timeoutMs = given.timeoutMs;
-    try {
-        com_ports::PortChoice choice = com_ports::choosePort(given.port);
-        o.link.portNumber = choice.number;
-        o.link.portName = choice.name;
-        o.map = std::move(choice.map);
-    } catch (const ZatError& e) {
-        if (e.number() == errnum::kBadPortSettings) throw UsageError(e.description());
-        throw CommandError(e.description());
+    o.tracePath = given.tracePath;
+    for (const QString& port : given.ports) {
+        try {
+            com_ports::PortChoice choice = com_ports::choosePort(port);
+            o.ports.push_back({choice.number, choice.name, std::move(choice.map)});
+        } catch (const ZatError& e) {
+            if (e.number() == errnum::kBadPortSettings) throw UsageError(e.description());
+            throw CommandError(e.description());
+        }
     }
+    o.link.portNumber = o.ports.front().number;
+    o.link.portName = o.ports.front().name;
+    o.map = o.ports.front().map;
     return o;
 }
 
@@ -397,12 +637,20 @@ std::vector<Command> deviceCommands(SerialPortFactory makePort) {
              "$XDG_DATA_HOME/zat-tools/backups (~/.local/share/zat-tools/backups); files are\n"
              "named by date, time and firmware version, and the newest 500 are kept."),
          bind(backupCommand)},
-        {QStringLiteral("status"), QStringLiteral("status --port DEV [OPTIONS]"),
+        {QStringLiteral("status"), QStringLiteral("status --port DEV [--json] [OPTIONS]"),
          QStringLiteral(
              "Prints one status frame of the device as NAME=VALUE lines: version, input1..8,\n"
              "output1..3, guard, temperature (empty without a sensor), supply, analog; the\n"
-             "values are the texts of the window's status column."),
+             "values are the texts of the window's status column. --json prints the same as one\n"
+             "JSON object (with the time and the port)."),
          bind(statusCommand)},
+        {QStringLiteral("monitor"),
+         QStringLiteral("monitor --port DEV [--count N] [--json] [OPTIONS]"),
+         QStringLiteral(
+             "Shows the device's live status until interrupted, or for N status frames: a line\n"
+             "with the time and every NAME=VALUE that changed (the first line has them all);\n"
+             "with --json, one JSON object per frame. --timeout bounds the gap between frames."),
+         bind(monitorCommand)},
         {QStringLiteral("clock"), QStringLiteral("clock --port DEV [OPTIONS]"),
          QStringLiteral(
              "Sets the device clock to this computer's clock and prints the time the device\n"

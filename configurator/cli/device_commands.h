@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,15 +25,25 @@ using SerialPortFactory = com_ports::SerialPortFactory;
 // read, write, status, clock and sms: the commands that talk to a device or a modem.
 std::vector<Command> deviceCommands(SerialPortFactory makePort);
 
-// The options every device command takes.
-struct DeviceOptions {
-    LinkSettings link;
+// One port named by --port.
+struct PortTarget {
+    int number = 1;
+    QString name;
     com_ports::ComPortMap map;
-    QString dialNumber;  // --csd NUMBER
-    int timeoutMs = 30000;
 };
 
-// Takes --port, --csd, --settings, --flow and --timeout out of args (both "--name VALUE"
+// The options every device command takes.
+struct DeviceOptions {
+    LinkSettings link;  // the first port; the mode's settings apply to every port
+    com_ports::ComPortMap map;
+    std::vector<PortTarget> ports;  // every --port, the first included
+    QString dialNumber;             // --csd NUMBER
+    int timeoutMs = 30000;
+    QString tracePath;  // --trace FILE
+};
+
+// Takes --port (repeated, or a comma list), --csd, --settings, --flow, --timeout and
+// --trace out of args (both "--name VALUE"
 // and "--name=VALUE"); what follows "--" is left as it is. Throws com_ports::OptionError for
 // the options as written, UsageError for a COM number out of range and CommandError for a
 // device that does not exist.
@@ -42,5 +53,7 @@ DeviceOptions takeDeviceOptions(QStringList& args);
 // left them) under names a script can look for, one NAME=VALUE line each: version,
 // input1..8, output1..3, guard, temperature, supply, analog.
 QString statusText(const model::Form& form, const QString& version);
+// The same as one JSON object on one line, with "time" (ISO 8601, local) and "port".
+QString statusJson(const QString& statusText, const QDateTime& time, const QString& port);
 
 }  // namespace zat::cli

@@ -1,5 +1,7 @@
 #include "device_session.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "cli_command.h"
@@ -37,6 +39,7 @@ class DeviceSession::RecordingDialogs : public Dialogs {
 
 DeviceSession::DeviceSession(SerialPort& port, EventPump& pump, int timeoutMs)
     : port_(port),
+      rawPump_(pump),
       watch_(pump, port),
       pump_(watch_),
       timeoutMs_(timeoutMs),
@@ -177,9 +180,25 @@ void DeviceSession::startExchange(bool readOnFirstFrame) {
     // Output for scripts: the same decimal point whatever the locale.
     options.locale = QLocale::c();
     options.readOnFirstFrame = readOnFirstFrame;
+    // A script waits for no timer: every complete message is answered at once.
+    options.answerAtOnce = true;
+    // The exchange before goes first: it unhooks itself from the form and the link.
+    exchange_.reset();
     exchange_ = std::make_unique<DeviceExchange>(*form_, *link_, pump_, *dialogs_, options);
     exchange_->setOnEvent([this](exchange::ExchangeEvent e) {
-        if (e == exchange::ExchangeEvent::StatusFrame) lastVersion_ = exchange_->lastVersion();
+        if (e == exchange::ExchangeEvent::StatusFrame) {
+            lastVersion_ = exchange_->lastVersion();
+            // A device that keeps talking keeps a monitor going.
+            if (job_ == Job::Monitor) {
+                deadlineMs_ = rawPump_.nowMs() + timeoutMs_;
+                beginLimit();
+            }
+            if (onStatusFrame_) onStatusFrame_();
+        }
+        // Only a clock reply after the request counts: one the device sent before it does
+        // not show the time just set.
+        if (e == exchange::ExchangeEvent::ClockRequestSent)
+            clockRepliesBefore_ = exchange_->counters().clockReplies;
     });
 }
 
@@ -194,6 +213,10 @@ void DeviceSession::beginLimit() {
 
 QString DeviceSession::deviceVersion() const {
     return lastVersion_;
+}
+
+QString DeviceSession::lastClockText() const {
+    return exchange_ ? exchange_->lastClockText() : QString();
 }
 
 void DeviceSession::noAnswer(const QString& what) const {
@@ -218,99 +241,177 @@ void DeviceSession::noAnswer(const QString& what) const {
     throw CommandError(text);
 }
 
-namespace {
-
-// Waits for the outcome under the limit already set; the limit running out is a time-out.
-WaitResult awaitOutcome(DeviceExchange& exchange, Awaited what, int timeoutMs,
-                        const exchange::ExchangeCounters& since) {
-    try {
-        const WaitResult r = exchange.waitFor(what, timeoutMs, since);
-        // A wait inside the tick (a pause of the write) that the limit cut short took the
-        // tick's error path: that is the time running out, not a fault of the device.
-        if (r == WaitResult::Error && exchange.lastError() == kLimitText)
-            return WaitResult::TimedOut;
-        return r;
-    } catch (const ZatError& e) {
-        // A lost line is told by the session, which knows the port's name.
-        if (e.number() == errnum::kLineLost) return WaitResult::Error;
-        if (e.number() != LimitedEventPump::kWaitLimit) throw;
-        return WaitResult::TimedOut;
+void DeviceSession::begin(Job job) {
+    job_ = job;
+    outcome_.reset();
+    clockRepliesBefore_ = -1;
+    // The first status frame of the run starts a read by itself, as when the window meets a
+    // device; a write brings its own settings and must not have them replaced first.
+    const bool firstFrameReads = !form_->autoload_done;
+    startExchange(job == Job::Read);
+    switch (job) {
+        case Job::Read:
+            // A later read is asked for as the installer asks: "Считать настройки".
+            if (!firstFrameReads) exchange_->Command_receiv_Click();
+            stage_ = QStringLiteral("reading");
+            break;
+        case Job::Write:
+            exchange_->setVerifyWrites(verifyWrites_);
+            exchange_->Command_send_Click();
+            stage_ = QStringLiteral("writing");
+            break;
+        case Job::Status:
+        case Job::Monitor:
+            break;
+        case Job::Clock:
+            exchange_->Command_set_time_Click();
+            break;
     }
+    progress(job == Job::Status ? QStringLiteral("waiting for a status frame")
+                                : QStringLiteral("waiting for the device"));
+    beginLimit();
+    deadlineMs_ = rawPump_.nowMs() + timeoutMs_;
 }
 
-}  // namespace
+bool DeviceSession::settled() {
+    if (outcome_) return true;
+    const exchange::ExchangeCounters& now = exchange_->counters();
+    std::optional<WaitResult> r;
+    switch (job_) {
+        case Job::Read:
+            if (now.readsOk > 0)
+                r = WaitResult::Done;
+            else if (now.readsBadChecksum > 0)
+                r = WaitResult::Failed;
+            else if (now.readErrors > 0)
+                r = WaitResult::Error;
+            break;
+        case Job::Write:
+            if (now.acknowledgements > 0) {
+                // With the check on, the write ends when the settings read back are judged.
+                if (!verifyWrites_)
+                    r = WaitResult::Done;
+                else if (now.verifiesOk > 0)
+                    r = WaitResult::Done;
+                else if (now.verifiesFailed > 0)
+                    r = WaitResult::Failed;
+                else if (now.readErrors > 0)
+                    r = WaitResult::Error;
+            } else if (now.refusals > 0)
+                r = WaitResult::Failed;
+            else if (now.writeErrors > 0)
+                r = WaitResult::Error;
+            break;
+        case Job::Status:
+            if (now.statusFrames > 0) r = WaitResult::Done;
+            break;
+        case Job::Monitor:
+            if (now.statusFrames >= monitorFrames_) r = WaitResult::Done;
+            break;
+        case Job::Clock:
+            if (clockRepliesBefore_ >= 0 && now.clockReplies > clockRepliesBefore_)
+                r = WaitResult::Done;
+            break;
+    }
+    // A wait inside the tick (a paced send) that the limit cut short took the tick's error
+    // path: that is the time running out, not a fault of the device.
+    if (r == WaitResult::Error && exchange_->lastError() == kLimitText) r = WaitResult::TimedOut;
+    // A lost line ends the wait at once; finish() says so.
+    if (!r && port_.lineLost()) r = WaitResult::Error;
+    if (!r && rawPump_.nowMs() >= deadlineMs_) r = WaitResult::TimedOut;
+    if (r) outcome_ = int(*r);
+    return outcome_.has_value();
+}
 
-WaitResult DeviceSession::awaitUnderLimit(Awaited what, const QString& waiting) {
-    progress(waiting);
-    beginLimit();
-    const WaitResult r = awaitOutcome(*exchange_, what, timeoutMs_, {});
+bool DeviceSession::readingBack() const {
+    return job_ == Job::Write && verifyWrites_ && exchange_->counters().acknowledgements > 0;
+}
+
+void DeviceSession::waitSettled() {
+    while (!settled())
+        rawPump_.waitUntil([this] { return settled(); },
+                           int(std::max<qint64>(0, deadlineMs_ - rawPump_.nowMs())));
+}
+
+void DeviceSession::finish() {
     endLimit();
-    return r;
+    stage_.clear();
+    const auto r = WaitResult(outcome_.value_or(int(WaitResult::TimedOut)));
+    switch (job_) {
+        case Job::Read:
+            failIfLineLost(QStringLiteral("reading the settings"),
+                           QStringLiteral("nothing was read"));
+            break;
+        case Job::Write:
+            if (readingBack())
+                failIfLineLost(QStringLiteral("reading the settings back"),
+                               QStringLiteral("the device acknowledged the write, but it was not "
+                                              "checked: verify the device"));
+            failIfLineLost(QStringLiteral("writing the settings"),
+                           exchange_->counters().writesStarted > 0
+                               ? QStringLiteral("the write did not finish: write again")
+                               : QStringLiteral("nothing was sent"));
+            break;
+        case Job::Status:
+        case Job::Monitor:
+            failIfLineLost(QStringLiteral("waiting for a status frame"));
+            break;
+        case Job::Clock:
+            failIfLineLost(QStringLiteral("setting the clock"));
+            break;
+    }
+    if (r == WaitResult::Done) {
+        // An accepted read reply empties the version label, which the window fills again
+        // at the next status frame; a command that ends at the reply takes it from the last.
+        if (job_ == Job::Read && form_->Label_version.caption().isEmpty())
+            form_->Label_version.setCaption(lastVersion_);
+        return;
+    }
+    switch (job_) {
+        case Job::Read:
+            if (r == WaitResult::Failed)
+                throw CommandError(
+                    QStringLiteral("the device's settings arrived with a wrong checksum (%1)")
+                        .arg(form_->Label_ok.caption()));
+            if (r == WaitResult::Error)
+                throw CommandError(QStringLiteral("the device's settings could not be taken: %1")
+                                       .arg(exchange_->lastError()));
+            noAnswer(QStringLiteral("send its settings"));
+        case Job::Write:
+            if (readingBack()) {
+                checkVerification(r);
+                return;
+            }
+            if (r == WaitResult::Failed)
+                throw CommandError(QStringLiteral("the device refused the settings (%1)")
+                                       .arg(form_->Label_ok.caption()));
+            if (r == WaitResult::Error)
+                throw CommandError(QStringLiteral("the settings could not be sent: %1")
+                                       .arg(exchange_->lastError()));
+            noAnswer(exchange_->counters().writesSent > 0
+                         ? QStringLiteral("acknowledge the settings")
+                         : QStringLiteral("take the settings"));
+        case Job::Status:
+        case Job::Monitor:
+            noAnswer(QStringLiteral("send a whole status frame"));
+        case Job::Clock:
+            noAnswer(exchange_->counters().clockRequests > 0
+                         ? QStringLiteral("answer the clock request")
+                         : QStringLiteral("take the clock request"));
+    }
 }
 
 void DeviceSession::read() {
-    // The first status frame of the run starts the read, as when the window meets a device.
-    startExchange(true);
-    stage_ = QStringLiteral("reading");
-    const WaitResult r = awaitUnderLimit(Awaited::Read, QStringLiteral("waiting for the device"));
-    stage_.clear();
-    failIfLineLost(QStringLiteral("reading the settings"), QStringLiteral("nothing was read"));
-    switch (r) {
-        case WaitResult::Done:
-            return;
-        case WaitResult::Failed:
-            throw CommandError(
-                QStringLiteral("the device's settings arrived with a wrong checksum (%1)")
-                    .arg(form_->Label_ok.caption()));
-        case WaitResult::Error:
-            throw CommandError(QStringLiteral("the device's settings could not be taken: %1")
-                                   .arg(exchange_->lastError()));
-        case WaitResult::TimedOut:
-            break;
-    }
-    noAnswer(QStringLiteral("send its settings"));
+    begin(Job::Read);
+    waitSettled();
+    finish();
 }
 
 void DeviceSession::write(bool verify) {
-    // No automatic read first: it would replace the settings brought along.
-    startExchange(false);
-    exchange_->setVerifyWrites(verify);
-    exchange_->Command_send_Click();
-    stage_ = QStringLiteral("writing");
-    progress(QStringLiteral("waiting for the device"));
-    beginLimit();
-    const WaitResult r = awaitOutcome(*exchange_, Awaited::Write, timeoutMs_, {});
-    if (r == WaitResult::Done && verify) {
-        stage_ = QStringLiteral("reading back");
-        const WaitResult v = awaitOutcome(*exchange_, Awaited::Verify, timeoutMs_, {});
-        endLimit();
-        stage_.clear();
-        failIfLineLost(QStringLiteral("reading the settings back"),
-                       QStringLiteral("the device acknowledged the write, but it was not checked: "
-                                      "verify the device"));
-        checkVerification(v);
-        return;
-    }
-    endLimit();
-    stage_.clear();
-    failIfLineLost(QStringLiteral("writing the settings"),
-                   exchange_->counters().writesStarted > 0
-                       ? QStringLiteral("the write did not finish: write again")
-                       : QStringLiteral("nothing was sent"));
-    switch (r) {
-        case WaitResult::Done:
-            return;
-        case WaitResult::Failed:
-            throw CommandError(QStringLiteral("the device refused the settings (%1)")
-                                   .arg(form_->Label_ok.caption()));
-        case WaitResult::Error:
-            throw CommandError(
-                QStringLiteral("the settings could not be sent: %1").arg(exchange_->lastError()));
-        case WaitResult::TimedOut:
-            break;
-    }
-    noAnswer(exchange_->counters().writesSent > 0 ? QStringLiteral("acknowledge the settings")
-                                                  : QStringLiteral("take the settings"));
+    verifyWrites_ = verify;
+    begin(Job::Write);
+    waitSettled();
+    finish();
 }
 
 void DeviceSession::checkVerification(WaitResult r) {
@@ -356,34 +457,16 @@ QByteArray DeviceSession::readBackImage() const {
 }
 
 StatusReport DeviceSession::status() {
-    startExchange(false);
-    const WaitResult r =
-        awaitUnderLimit(Awaited::Status, QStringLiteral("waiting for a status frame"));
-    failIfLineLost(QStringLiteral("waiting for a status frame"));
-    if (r != WaitResult::Done) noAnswer(QStringLiteral("send a whole status frame"));
+    begin(Job::Status);
+    waitSettled();
+    finish();
     return {exchange_->lastVersion(), exchange_->lastStatus()};
 }
 
 QString DeviceSession::setClock() {
-    startExchange(false);
-    exchange_->Command_set_time_Click();
-    progress(QStringLiteral("waiting for the device"));
-    beginLimit();
-    // Only a clock reply after the request counts: one the device sent before it does
-    // not show the time just set.
-    WaitResult r = WaitResult::TimedOut;
-    try {
-        pump_.waitUntil([this] { return exchange_->counters().clockRequests > 0; });
-        r = awaitOutcome(*exchange_, Awaited::Clock, timeoutMs_, exchange_->counters());
-    } catch (const ZatError& e) {
-        if (e.number() != LimitedEventPump::kWaitLimit && e.number() != errnum::kLineLost) throw;
-    }
-    endLimit();
-    failIfLineLost(QStringLiteral("setting the clock"));
-    if (r != WaitResult::Done)
-        noAnswer(exchange_->counters().clockRequests > 0
-                     ? QStringLiteral("answer the clock request")
-                     : QStringLiteral("take the clock request"));
+    begin(Job::Clock);
+    waitSettled();
+    finish();
     return exchange_->lastClockText();
 }
 

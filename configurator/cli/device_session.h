@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,7 +69,7 @@ class DeviceSession {
     void dial(const QString& number);
     void hangUp();
 
-    // The exchanges. Each starts the exchange tick and waits for its outcome.
+    // The exchanges. Each starts the exchange and waits for its outcome.
     // The settings of the device into the form.
     void read();
     // The image of the last read (1024 bytes); empty before one.
@@ -84,6 +85,43 @@ class DeviceSession {
     QString setClock();
     // The device's firmware version text, once a status frame has shown it.
     QString deviceVersion() const;
+    // The time the device reported in its last clock reply.
+    QString lastClockText() const;
+
+    // ---- The same exchanges without waiting in place, for several ports at once -------
+    // Monitor: status frames until `frames` of them have come (see setMonitorFrames); its
+    // time limit runs from the last frame.
+    enum class Job { Read, Write, Status, Clock, Monitor };
+    void setMonitorFrames(int frames) { monitorFrames_ = frames; }
+    // Whether the next Write job reads the settings back and compares them (write(true)).
+    void setVerifyWrites(bool on) { verifyWrites_ = on; }
+    // Starts the exchange for the job and returns at once; the time limit runs from here.
+    void begin(Job job);
+    // Whether the job has its outcome, or its time is up.
+    bool settled();
+    // Milliseconds (on the pump's clock) at which the running job's time is up.
+    qint64 deadlineMs() const { return deadlineMs_; }
+    // Ends a settled job: returns when it succeeded, throws CommandError saying why not.
+    void finish();
+    // `co_await session.job(Job::Read)` in a PortTask: begins the job, and the run that
+    // drives the tasks resumes the task once the job has settled (then finishing it).
+    struct JobAwaiter {
+        DeviceSession& session;
+        Job job;
+        bool await_ready() {
+            session.begin(job);
+            return false;
+        }
+        void await_suspend(std::coroutine_handle<> h) { session.waiting_ = h; }
+        void await_resume() { session.finish(); }
+    };
+    JobAwaiter job(Job j) { return {*this, j}; }
+    // The task waiting for this session's job, taken by the run that resumes it.
+    std::coroutine_handle<> takeWaiting() { return std::exchange(waiting_, {}); }
+    bool hasWaiting() const { return bool(waiting_); }
+    // The status frames seen by the running exchange (monitor follows them).
+    void setOnStatusFrame(std::function<void()> f) { onStatusFrame_ = std::move(f); }
+    EventPump& rawPump() { return rawPump_; }
     // The port closed under the session (device, adapter or cable gone).
     bool lineLost() const;
 
@@ -100,6 +138,10 @@ class DeviceSession {
     class RecordingDialogs;
 
     void startExchange(bool readOnFirstFrame);
+    void waitSettled();
+    // A write with the check on whose acknowledgement has come: the read-back is awaited.
+    bool readingBack() const;
+    void throwFailure();
     void checkVerification(exchange::DeviceExchange::WaitResult r);
     void stopExchange();
     // Runs a handler of the link with a limit; a box it showed becomes the failure.
@@ -107,10 +149,6 @@ class DeviceSession {
                       const std::function<void()>& handler);
     void beginLimit();
     void endLimit() { pump_.clearLimit(); }
-    // Shows `waiting` as progress and waits for the exchange's outcome under the session's
-    // limit (a limit that runs out is a time-out).
-    exchange::DeviceExchange::WaitResult awaitUnderLimit(exchange::DeviceExchange::Awaited what,
-                                                         const QString& waiting);
     [[noreturn]] void noAnswer(const QString& what) const;
     // Throws the failure of a lost line when the port has lost it.
     void failIfLineLost(const QString& during, const QString& outcome = {}) const;
@@ -119,6 +157,7 @@ class DeviceSession {
     void followModemLabel();
 
     SerialPort& port_;
+    EventPump& rawPump_;
     // A lost line ends every wait at once; the time limit bounds the rest.
     LineWatchingPump watch_;
     LimitedEventPump pump_;
@@ -134,6 +173,15 @@ class DeviceSession {
     QString lastVersion_;
     QStringList modemFailures_;
     QString modemShown_;
+
+    Job job_ = Job::Read;
+    qint64 deadlineMs_ = 0;
+    std::optional<int> outcome_;  // a DeviceExchange::WaitResult once settled
+    int clockRepliesBefore_ = -1;
+    int monitorFrames_ = 1;
+    bool verifyWrites_ = false;  // clock replies when the clock request went out
+    std::coroutine_handle<> waiting_;
+    std::function<void()> onStatusFrame_;
 };
 
 }  // namespace zat::cli

@@ -1,5 +1,6 @@
 #include <QDateTime>
 #include <QFileInfo>
+#include <cstdio>
 #include <memory>
 
 #include "cli_command.h"
@@ -76,12 +77,30 @@ int dump(const QStringList& args) {
     return kExitOk;
 }
 
+void warn(const QString& text) {
+    const QByteArray bytes = (QStringLiteral("zatcfg: warning: ") + text + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+}
+
 int set(const QStringList& given) {
     QStringList args = given;
     const QString output = takeOutputOption(args);
+    const bool strict = args.removeAll(QStringLiteral("--strict")) > 0;
     requireArgs(args, 1, "FILE");
     auto form = loadFile(args[0]);
-    for (const QString& edit : args.mid(1)) applyEdit(*form, edit);
+    QStringList corrected;
+    for (const QString& edit : args.mid(1)) {
+        applyEdit(*form, edit);
+        // A field's rule corrects a value it cannot take, as in the window; say so.
+        const std::optional<Correction> c = correctionOf(*form, edit);
+        if (!c) continue;
+        warn(QStringLiteral("%1 %2: \"%3\" was corrected to \"%4\"")
+                 .arg(c->name, c->label, escapeValue(c->asked), escapeValue(c->kept)));
+        corrected << c->name;
+    }
+    if (strict && !corrected.isEmpty())
+        throw CommandError(QStringLiteral("--strict: the rules corrected %1; nothing saved")
+                               .arg(corrected.join(QStringLiteral(", "))));
     save(*form, output.isEmpty() ? args[0] : output);
     return kExitOk;
 }
@@ -134,12 +153,15 @@ std::vector<Command> offlineCommands() {
              "GRID(row,col)=; last Label_version. \\xHH and \\\\ stand for control characters and\n"
              "the backslash."),
          dump},
-        {QStringLiteral("set"), QStringLiteral("set FILE [-o OUT] EDIT..."),
+        {QStringLiteral("set"), QStringLiteral("set FILE [-o OUT] [--strict] EDIT..."),
          QStringLiteral(
              "Applies the edits in order, each as an edit in the window would (the field's rules\n"
              "correct it, a click runs the grid's rule), and saves to OUT or back to FILE.\n"
              "EDIT is NAME=VALUE (as dump shows it) or click:GRID(row,col). An element the\n"
-             "window shows disabled cannot be edited: change first what enables it."),
+             "window shows disabled cannot be edited: change first what enables it.\n"
+             "Every value a field's rule corrected is named on standard error (the value asked\n"
+             "for and the one kept); with --strict a correction is a failure and nothing is\n"
+             "saved."),
          set},
         {QStringLiteral("diff"), QStringLiteral("diff [--labels] A B"),
          QStringLiteral(

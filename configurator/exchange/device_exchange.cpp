@@ -63,7 +63,9 @@ DeviceExchange::DeviceExchange(model::Form& form, link::SerialLink& link, EventP
       dialogs_(dialogs),
       options_(std::move(options)),
       timerPeriod_(pump.createTimer()),
-      timerTimeOut_(pump.createTimer()) {
+      timerTimeOut_(pump.createTimer()),
+      timerSoon_(pump.createTimer()),
+      timerBlockPause_(pump.createTimer()) {
     if (!options_.fillSendEeprom) options_.fillSendEeprom = image::fill_send_eeprom;
     if (!options_.plotEeprom) options_.plotEeprom = image::plot_eeprom;
     if (!options_.checkEeprom) options_.checkEeprom = image::check_eeprom;
@@ -73,10 +75,25 @@ DeviceExchange::DeviceExchange(model::Form& form, link::SerialLink& link, EventP
     form_.Command_receiv.setOnClick([this] { Command_receiv_Click(); });
     form_.Command_send.setOnClick([this] { Command_send_Click(); });
     form_.Command_set_time.setOnClick([this] { Command_set_time_Click(); });
-    timerPeriod_->setInterval(kPeriodMs);
+    if (options_.answerAtOnce) {
+        timerSoon_->setOnTick([this] {
+            timerSoon_->setInterval(0);
+            Timer_period_Timer();
+        });
+        timerBlockPause_->setOnTick([this] {
+            timerBlockPause_->setInterval(0);
+            resumeWrite();
+        });
+        link_.setOnReceived([this] { requestTick(); });
+        // A status frame may already be waiting in the buffer.
+        requestTick();
+    } else {
+        timerPeriod_->setInterval(kPeriodMs);
+    }
 }
 
 DeviceExchange::~DeviceExchange() {
+    if (options_.answerAtOnce) link_.setOnReceived({});
     form_.Command_receiv.setOnClick({});
     form_.Command_send.setOnClick({});
     form_.Command_set_time.setOnClick({});
@@ -92,18 +109,38 @@ void DeviceExchange::Timer_period_Timer() {
     // A write runs for seconds inside one tick and pumps events all the while; the tick is
     // written for one pass at a time.
     if (inTick_) {
-        ++counters_.skippedTicks;
+        if (options_.answerAtOnce) {
+            tickWanted_ = true;  // looked at when the running tick ends
+        } else {
+            ++counters_.skippedTicks;
+        }
         return;
     }
     inTick_ = true;
+    tickWanted_ = false;
     phase_ = Phase::Other;
+    const int framesBefore = counters_.statusFrames;
     try {
         tick();
     } catch (const ZatError& e) {
         errorPath(e);
     }
+    // A tick answers one status frame; another may be waiting behind it.
+    if (options_.answerAtOnce && counters_.statusFrames > framesBefore) tickWanted_ = true;
+    // A write waiting in its pauses ends the tick when it is through.
+    if (!writing()) endTick();
+}
+
+void DeviceExchange::endTick() {
     phase_ = Phase::Other;
     inTick_ = false;
+    // What arrived meanwhile (the acknowledgement, the next status frame) is handled now.
+    if (tickWanted_) requestTick();
+}
+
+void DeviceExchange::requestTick() {
+    tickWanted_ = true;
+    if (!inTick_ && timerSoon_->interval() == 0) timerSoon_->setInterval(1);
 }
 
 void DeviceExchange::tick() {
@@ -261,10 +298,7 @@ void DeviceExchange::answerStatusFrame() {
         ++counters_.readRequests;
         emitEvent(ExchangeEvent::ReadRequestSent);
     } else if (form_.send_command) {
-        phase_ = Phase::Write;
-        send_all_parameters();
-        phase_ = Phase::Other;
-        form_.send_command = false;
+        startWrite();
     } else if (form_.set_time) {
         link_.pacedSend(msg::clockRequest(pump_.localNow()));
         form_.set_time = false;

@@ -9,6 +9,7 @@
 #include "device_status.h"
 #include "dialogs.h"
 #include "event_pump.h"
+#include "resumable.h"
 
 namespace zat {
 class ZatError;
@@ -34,6 +35,12 @@ struct ExchangeOptions {
     // (plot_eeprom) of the settings image.
     std::function<void(model::Form&)> fillSendEeprom;
     std::function<void(model::Form&)> plotEeprom;
+    // When the tick runs. Off (the window): on Timer_period, every 2000 ms. On (the
+    // command line): as soon as bytes have arrived, so a complete status frame is answered
+    // and a complete reply handled at once, and the pauses between the blocks of a write
+    // wait on a timer of their own while other ports and events are served. The bytes on
+    // the wire, their order, the 500 ms pauses and every check are the same either way.
+    bool answerAtOnce = false;
     // Refuses (throws) a read reply the decoder would refuse, before the window is cleared
     // for it; empty means the image decoder's own check (check_eeprom).
     std::function<void(model::Form&)> checkEeprom;
@@ -130,7 +137,10 @@ class DeviceExchange {
     void Command_send_Click();
     void Command_set_time_Click();
     // The write itself: image, header, 16 blocks of 64 bytes with 500 ms pauses, checksum.
+    // Returns when the checksum byte has gone out.
     void send_all_parameters();
+    // Whether a write is under way in its pauses (only when answering at once).
+    bool writing() const { return writeSteps_.valid(); }
 
     // ---- Checking a write ----------------------------------------------------------------
     // With verification on, the acknowledgement of a write leaves a read pending (as
@@ -177,6 +187,14 @@ class DeviceExchange {
     enum class Phase { Other, Read, Write };
 
     void tick();
+    void endTick();
+    // Answering at once: runs the tick soon, from the event loop.
+    void requestTick();
+    // The write's steps; with pauseInPlace each pause waits where it is (the window's way),
+    // otherwise the steps stop there and timerBlockPause_ takes them up again.
+    Resumable writeSteps(bool pauseInPlace);
+    void startWrite();
+    void resumeWrite();
     void errorPath(const ZatError& e);
     void enableExchangeButtons();
     void emitEvent(ExchangeEvent e);
@@ -207,9 +225,13 @@ class DeviceExchange {
     ExchangeOptions options_;
     std::unique_ptr<Timer> timerPeriod_;
     std::unique_ptr<Timer> timerTimeOut_;
+    std::unique_ptr<Timer> timerSoon_;        // answering at once: the next tick
+    std::unique_ptr<Timer> timerBlockPause_;  // answering at once: a pause of the write
     std::function<void(ExchangeEvent)> onEvent_;
+    Resumable writeSteps_;  // a write waiting in one of its pauses
 
     bool inTick_ = false;
+    bool tickWanted_ = false;  // bytes came while a tick was running
     Phase phase_ = Phase::Other;
     ExchangeCounters counters_;
     QString lastVersion_;

@@ -154,6 +154,60 @@ void DeviceExchange::Command_send_Click() {
 }
 
 void DeviceExchange::send_all_parameters() {
+    // Called on its own, the write waits in its pauses whatever the setting.
+    Resumable steps = writeSteps(true);
+    steps.rethrowIfFailed();
+}
+
+void DeviceExchange::startWrite() {
+    phase_ = Phase::Write;
+    Resumable steps = writeSteps(!options_.answerAtOnce);
+    if (!steps.done()) {
+        // Answering at once: the write goes on from its pause timer; the tick stays
+        // running until it is through.
+        writeSteps_ = std::move(steps);
+        return;
+    }
+    steps.rethrowIfFailed();
+    phase_ = Phase::Other;
+    form_.send_command = false;
+}
+
+void DeviceExchange::resumeWrite() {
+    writeSteps_.resume();
+    if (!writeSteps_.done()) return;
+    Resumable steps = std::move(writeSteps_);
+    try {
+        steps.rethrowIfFailed();
+        form_.send_command = false;
+    } catch (const ZatError& e) {
+        errorPath(e);
+    }
+    endTick();
+}
+
+namespace {
+
+// The pause after a block: in place on the link's pause timer (the window), or, when the
+// exchange answers at once, on a timer of its own that takes the write up again.
+struct BlockPause {
+    link::SerialLink& link;
+    Timer& timer;
+    bool inPlace;
+    int ms;
+
+    bool await_ready() {
+        if (!inPlace) return false;
+        link.pause(ms);
+        return true;
+    }
+    void await_suspend(std::coroutine_handle<>) { timer.setInterval(ms); }
+    void await_resume() {}
+};
+
+}  // namespace
+
+Resumable DeviceExchange::writeSteps(bool pauseInPlace) {
     // The image is built before anything goes out: once the header is on the line the
     // device takes the next 1025 bytes as an image, whatever they are.
     options_.fillSendEeprom(form_);
@@ -176,7 +230,7 @@ void DeviceExchange::send_all_parameters() {
 
     for (int b = 1; b <= kBlocks; ++b) {
         link_.sendWhole(image->mid((b - 1) * kBlockBytes, kBlockBytes));
-        link_.pause(kBlockPauseMs);
+        co_await BlockPause{link_, *timerBlockPause_, pauseInPlace, kBlockPauseMs};
         form_.Label_ok.setCaption(reply_text::progressText(100 * b, kBlocks));
         pump_.pumpEvents();
     }

@@ -123,6 +123,7 @@ void SerialLink::onPortEvent(PortEvent e) {
     hex_text::appendSpacedHex(form_.Buffer, bytes);
     // The terminal box's own rule keeps it short.
     form_.Text_at.setText(form_.Text_at.text() + cp1251::decode(bytes));
+    if (onReceived_) onReceived_();
     pump_.pumpEvents();
 }
 

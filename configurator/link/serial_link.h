@@ -46,6 +46,9 @@ class SerialLink {
     SerialLink& operator=(const SerialLink&) = delete;
 
     void setHooks(LinkHooks hooks) { hooks_ = std::move(hooks); }
+    // Called after the receive handler has appended bytes to Buffer (an exchange that
+    // answers as soon as a message is complete listens here).
+    void setOnReceived(std::function<void()> f) { onReceived_ = std::move(f); }
 
     // ---- Primitives of every exchange --------------------------------------------------
     // For each byte in turn: wait, pumping events, until the output queue is empty, then
@@ -107,6 +110,7 @@ class SerialLink {
     EventPump& pump_;
     Dialogs& dialogs_;
     LinkHooks hooks_;
+    std::function<void()> onReceived_;
     std::unique_ptr<Timer> timerPause_;
     std::unique_ptr<Timer> timerHelp_;
     // Tells the installer of a loss once the handlers it interrupted have unwound, rather

@@ -15,17 +15,20 @@
 #include <QToolTip>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "caption_file.h"
 #include "configurator_program.h"
 #include "data_folder.h"
 #include "main_window.h"
 #include "port_choices.h"
+#include "port_trace.h"
 #include "program_start.h"
 #include "qt_dialogs.h"
 #include "qt_event_pump.h"
 #include "qt_serial_port.h"
 #include "remembered_choices.h"
+#include "zat_error.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ struct Options {
     bool yes = false;
     QString screenshotDir;
     bool quitWhenShown = false;
+    QString tracePath;
 };
 
 const QString kProgram = QStringLiteral("zat_configurator");
@@ -63,11 +67,17 @@ Options parseOptions(const QCoreApplication& app) {
     QCommandLineOption quit(QStringLiteral("quit-when-shown"),
                             QStringLiteral("Exit once the window is on the screen."));
     quit.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Write every byte on the serial line, both ways, with its time, to FILE "
+                       "(for support)."),
+        QStringLiteral("FILE"));
     p.addOption(yes);
+    p.addOption(trace);
     p.addOption(shots);
     p.addOption(quit);
     p.process(app);
-    return {p.isSet(yes), p.value(shots), p.isSet(quit)};
+    return {p.isSet(yes), p.value(shots), p.isSet(quit), p.value(trace)};
 }
 
 // Saves the box asking the start-up question as question.png in dir and answers Yes;
@@ -139,12 +149,21 @@ int main(int argc, char** argv) {
     if (remember) choices = zat::RememberedChoices::load(kProgram);
 
     zat::QtEventPump pump;
-    zat::QtSerialPort port;
+    std::unique_ptr<zat::SerialPort> port = std::make_unique<zat::QtSerialPort>();
+    if (!options.tracePath.isEmpty()) {
+        try {
+            port = std::make_unique<zat::TracingSerialPort>(
+                std::move(port), std::make_shared<zat::LineTrace>(options.tracePath), QString());
+        } catch (const zat::ZatError& e) {
+            std::fprintf(stderr, "zat_configurator: %s\n", qPrintable(e.description()));
+            return 2;
+        }
+    }
     zat::QtDialogs dialogs;
     dialogs.setLastFolder(choices.lastFolder);
     std::function<void()> saveChoices;
     zat::ui::ConfiguratorProgram program(
-        port, pump, dialogs, zat::data_folder::folderFor(zat::files::kCaptionFileName, workingDir),
+        *port, pump, dialogs, zat::data_folder::folderFor(zat::files::kCaptionFileName, workingDir),
         [&saveChoices] {
             if (saveChoices) saveChoices();
             QCoreApplication::exit(0);

@@ -2,13 +2,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "limited_event_pump.h"
 #include "loader.h"
 #include "port_choice.h"
+#include "port_trace.h"
 #include "program_start.h"
 #include "qt_event_pump.h"
 #include "serial_port.h"
@@ -36,20 +39,24 @@ const char* const kUsage =
     "(UH or UN), takes the header and then the file in blocks of 1040 bytes.\n\n"
     "Options:\n"
     "  --port DEV       COM1..COM16 (the port map: ZAT_COMn, else USB adapters first) or a\n"
-    "                   device such as /dev/ttyUSB0; required\n"
+    "                   device such as /dev/ttyUSB0; required. Several times (or a comma\n"
+    "                   list): the file goes into every port at once, one result line per\n"
+    "                   port and a summary\n"
     "  --csd NUMBER     a GSM modem on the port: dial NUMBER first, hang up at the end\n"
     "  --settings S     port settings with --csd (default 9600,n,8,1); on the cable the\n"
     "                   loading mode always talks at 57600,n,8,1\n"
     "  --flow F         None, Xon/Xoff, RTS, RTSXon/Xoff or 0..3; default None on the cable,\n"
     "                   RTS with --csd\n"
     "  --timeout SEC    how long the device may take over any one answer (default 30); the\n"
-    "                   window waits without limit\n\n"
+    "                   window waits without limit\n"
+    "  --trace FILE     write every byte on the line, both ways, with its time, to FILE\n\n"
     "Prints the transfer's counters as NAME=VALUE lines: variant (UH or UN), units (of 130\n"
     "bytes the file announces), units_sent, blocks_written (resends included), flash_errors\n"
     "(FA: the device could not write its memory), link_errors (RE: a block damaged on the\n"
     "line, sent again). Progress is shown on standard error when it is a terminal.\n\n"
     "zatload --version prints the version.\n"
-    "Exit status: 0 the whole file was taken; 2 failure (one line on stderr).\n";
+    "Exit status: 0 the whole file was taken (by every port); 2 failure (one line on\n"
+    "stderr, or the ports' lines).\n";
 
 struct Failure {
     QString message;
@@ -94,11 +101,13 @@ void refuseIncompleteFile(const QString& path, bool variantUN) {
 
 struct Options {
     com_ports::PortChoice port;
+    std::vector<com_ports::PortChoice> ports;  // every --port, the first included
     QString dialNumber;
     std::optional<QString> settings;
     std::optional<int> flow;
     int timeoutMs = 30000;
     QString file;
+    QString tracePath;
 };
 
 void writeText(std::FILE* to, const QString& text) {
@@ -115,6 +124,7 @@ Options parseOptions(QStringList args) {
     o.settings = given.settings;
     o.flow = given.flow;
     o.timeoutMs = given.timeoutMs;
+    o.tracePath = given.tracePath;
     if (args.isEmpty()) throw Failure{QStringLiteral("missing FILE.u; see zatload --help")};
     if (args.size() > 1) throw Failure{QStringLiteral("unexpected \"%1\"").arg(args[1])};
     if (o.settings && o.dialNumber.isEmpty())
@@ -130,10 +140,11 @@ Options parseOptions(QStringList args) {
     // once the device has announced itself.
     refuseIncompleteFile(o.file, true);
     try {
-        o.port = com_ports::choosePort(given.port);
+        for (const QString& port : given.ports) o.ports.push_back(com_ports::choosePort(port));
     } catch (const ZatError& e) {
         throw Failure{e.description()};
     }
+    o.port = o.ports.front();
     return o;
 }
 
@@ -148,13 +159,32 @@ class RecordingDialogs : public Dialogs {
 
 class LoadRun {
   public:
-    LoadRun(const Options& o, SerialPort& port, EventPump& inner)
-        : o_(o), port_(port), pump_(inner), loader_(port, pump_, dialogs_, QDir::currentPath()) {}
+    LoadRun(const Options& o, SerialPort& port, EventPump& inner, bool quiet = false)
+        : o_(o), port_(port), pump_(inner), loader_(port, pump_, dialogs_, QDir::currentPath()) {
+        if (quiet) terminal_.reset();
+    }
 
     int run();
 
+    // ---- The same in steps, for several ports in one event loop -------------------------
+    // Opens the port and dials; throws Failure.
+    void connect();
+    // Starts the transfer; it stops at every wait for the device (see LinkPrimitives).
+    void startTransfer();
+    LinkPrimitives& link() { return loader_.link(); }
+    bool transferDone() const { return steps_ && steps_->done(); }
+    // After the transfer: drains the port, hangs up; the counters line, or throws Failure.
+    QString finishTransfer();
+
   private:
     void setUpControls();
+    void beginTransfer();
+    void endTransfer();
+    static QString lostLineAdvice(const FirmwareTransfer::Report& report);
+    [[noreturn]] void throwFailure(const FirmwareTransfer::Report& report) const;
+    void stage(const QString& text) {
+        if (terminal_) terminal_->stage(text);
+    }
     void step(const QString& stage, const QString& limitText, const std::function<void()>& click);
     void hangUp();
     void drainOutput();
@@ -168,7 +198,9 @@ class LoadRun {
     RecordingDialogs dialogs_;
     Loader loader_;
     // Progress for a person at a terminal: the button's caption as the window shows it.
-    TerminalProgress terminal_{QStringLiteral("zatload")};
+    std::optional<TerminalProgress> terminal_{std::in_place, QStringLiteral("zatload")};
+    std::optional<Steps<FirmwareTransfer::Report>> steps_;
+    bool dialled_ = false;
     bool transferring_ = false;
     bool announced_ = false;  // the device has announced its loading mode
     qsizetype heard_ = 0;
@@ -213,12 +245,12 @@ void LoadRun::followProgress() {
     if (f.Label5.visible() && !f.Label_data_cable_error.caption().isEmpty())
         text += QStringLiteral("  (flash errors %1, link errors %2)")
                     .arg(f.Label_flash_error.caption(), f.Label_data_cable_error.caption());
-    terminal_.update(text);
+    if (terminal_) terminal_->update(text);
 }
 
 void LoadRun::step(const QString& stage, const QString& limitText,
                    const std::function<void()>& click) {
-    terminal_.stage(stage);
+    this->stage(stage);
     const std::size_t before = dialogs_.messages.size();
     pump_.setLimit(kStepLimitMs, limitText);
     click();
@@ -265,7 +297,7 @@ void LoadRun::printCounters(const FirmwareTransfer::Report& r) {
                           .arg(r.linkErrors));
 }
 
-int LoadRun::run() {
+void LoadRun::connect() {
     setUpControls();
     const std::size_t before = dialogs_.messages.size();
     try {
@@ -280,68 +312,51 @@ int LoadRun::run() {
                           .arg(o_.port.name, boxed ? dialogs_.messages.back() : f.message)};
     }
     if (!port_.isOpen()) throw Failure{QStringLiteral("cannot open %1").arg(o_.port.name)};
-
-    const bool dial = !o_.dialNumber.isEmpty();
-    FirmwareTransfer::Report report;
-    try {
-        if (dial) {
+    if (!o_.dialNumber.isEmpty()) {
+        dialled_ = true;
+        try {
             loader_.form().Text_zat_phone.setText(o_.dialNumber);
             step(QStringLiteral("dialling %1").arg(o_.dialNumber),
                  QStringLiteral("the modem on %1 did not take the dial command within %2 s")
                      .arg(o_.port.name)
                      .arg(kStepLimitMs / 1000),
                  [this] { loader_.clickDial(); });
-        }
-        terminal_.stage(QStringLiteral("waiting for the device in its loading mode"));
-        loader_.transfer().setOptions({o_.timeoutMs});
-        transferring_ = true;
-        heard_ = loader_.buffer().size();
-        pump_.setLimit(o_.timeoutMs + kSilenceSlackMs,
-                       QStringLiteral("nothing heard from the device on %1 for %2 s")
-                           .arg(o_.port.name)
-                           .arg((o_.timeoutMs + kSilenceSlackMs) / 1000.0));
-        report = loader_.transfer().run(o_.file);
-        transferring_ = false;
-        pump_.clearLimit();
-        failIfLineLost(QStringLiteral("sending the firmware"),
-                       QStringLiteral("%1 of %2 units were sent; put the device in its loading "
-                                      "mode again if it left it, and send the file again")
-                           .arg(report.unitsSent)
-                           .arg(report.unitCount));
-        drainOutput();
-    } catch (...) {
-        transferring_ = false;
-        pump_.clearLimit();
-        if (dial) {
+        } catch (const Failure&) {
             try {
                 hangUp();
             } catch (const Failure&) {
                 // The failure that stopped the transfer is the one to report.
             }
-        }
-        throw;
-    }
-    if (dial) {
-        try {
-            hangUp();
-        } catch (const Failure&) {
-            if (report.end == FirmwareTransfer::End::Done) throw;
+            throw;
         }
     }
-    terminal_.stage(QStringLiteral("done"));
-    printCounters(report);
-    if (report.end == FirmwareTransfer::End::Done) {
-        // Said in words as well, where a person reads it; stdout stays NAME=VALUE.
-        writeText(stderr, QStringLiteral("zatload: the firmware was taken whole: %1 of %2 "
-                                         "units in %3 block writes (%4 flash errors, %5 link "
-                                         "errors)\n")
-                              .arg(report.unitsSent)
-                              .arg(report.unitCount)
-                              .arg(report.blocksWritten)
-                              .arg(report.flashErrors)
-                              .arg(report.linkErrors));
-        return kExitOk;
-    }
+}
+
+void LoadRun::beginTransfer() {
+    stage(QStringLiteral("waiting for the device in its loading mode"));
+    loader_.transfer().setOptions({o_.timeoutMs});
+    transferring_ = true;
+    heard_ = loader_.buffer().size();
+    pump_.setLimit(o_.timeoutMs + kSilenceSlackMs,
+                   QStringLiteral("nothing heard from the device on %1 for %2 s")
+                       .arg(o_.port.name)
+                       .arg((o_.timeoutMs + kSilenceSlackMs) / 1000.0));
+}
+
+void LoadRun::endTransfer() {
+    transferring_ = false;
+    pump_.clearLimit();
+}
+
+QString LoadRun::lostLineAdvice(const FirmwareTransfer::Report& report) {
+    return QStringLiteral(
+               "%1 of %2 units were sent; put the device in its loading mode again if "
+               "it left it, and send the file again")
+        .arg(report.unitsSent)
+        .arg(report.unitCount);
+}
+
+void LoadRun::throwFailure(const FirmwareTransfer::Report& report) const {
     if (report.errorNumber == FirmwareTransfer::kIncompleteFile)
         refuseIncompleteFile(o_.file, report.variantUN);
     const QString why =
@@ -358,6 +373,168 @@ int LoadRun::run() {
                       .arg(o_.timeoutMs / 1000.0)};
 }
 
+int LoadRun::run() {
+    connect();
+    FirmwareTransfer::Report report;
+    try {
+        beginTransfer();
+        report = loader_.transfer().run(o_.file);
+        endTransfer();
+        failIfLineLost(QStringLiteral("sending the firmware"), lostLineAdvice(report));
+        drainOutput();
+    } catch (...) {
+        endTransfer();
+        if (dialled_) {
+            try {
+                hangUp();
+            } catch (const Failure&) {
+                // The failure that stopped the transfer is the one to report.
+            }
+        }
+        throw;
+    }
+    if (dialled_) {
+        try {
+            hangUp();
+        } catch (const Failure&) {
+            if (report.end == FirmwareTransfer::End::Done) throw;
+        }
+    }
+    stage(QStringLiteral("done"));
+    printCounters(report);
+    if (report.end == FirmwareTransfer::End::Done) {
+        // Said in words as well, where a person reads it; stdout stays NAME=VALUE.
+        writeText(stderr, QStringLiteral("zatload: the firmware was taken whole: %1 of %2 "
+                                         "units in %3 block writes (%4 flash errors, %5 link "
+                                         "errors)\n")
+                              .arg(report.unitsSent)
+                              .arg(report.unitCount)
+                              .arg(report.blocksWritten)
+                              .arg(report.flashErrors)
+                              .arg(report.linkErrors));
+        return kExitOk;
+    }
+    throwFailure(report);
+}
+
+void LoadRun::startTransfer() {
+    beginTransfer();
+    link().setWaitInPlace(false);
+    steps_.emplace(loader_.transfer().runSteps(o_.file));
+    steps_->start();
+}
+
+QString LoadRun::finishTransfer() {
+    endTransfer();
+    link().setWaitInPlace(true);
+    std::optional<Failure> failure;
+    FirmwareTransfer::Report report;
+    try {
+        report = steps_->result();
+        failIfLineLost(QStringLiteral("sending the firmware"), lostLineAdvice(report));
+        drainOutput();
+    } catch (const Failure& f) {
+        failure = f;
+    } catch (const ZatError& e) {
+        failure = Failure{e.description()};
+    }
+    if (dialled_) {
+        try {
+            hangUp();
+        } catch (const Failure& f) {
+            if (!failure && report.end == FirmwareTransfer::End::Done) failure = f;
+        }
+    }
+    if (failure) throw *failure;
+    if (report.end != FirmwareTransfer::End::Done) throwFailure(report);
+    return QStringLiteral(
+               "variant=%1 units=%2 units_sent=%3 blocks_written=%4 flash_errors=%5 "
+               "link_errors=%6")
+        .arg(report.variantUN ? QStringLiteral("UN") : QStringLiteral("UH"))
+        .arg(report.unitCount)
+        .arg(report.unitsSent)
+        .arg(report.blocksWritten)
+        .arg(report.flashErrors)
+        .arg(report.linkErrors);
+}
+
+// The firmware into every port at once: the ports are opened (and dialled) one after the
+// other, then every transfer runs in the one event loop, each stopping at its waits for
+// its device. One result line per port and a summary; 0 only when every port took it all.
+int runMany(const Options& o, const SerialPortFactory& makePort,
+            const std::shared_ptr<LineTrace>& trace) {
+    QtEventPump pump;
+    struct Port {
+        Options options;
+        std::unique_ptr<SerialPort> port;
+        std::unique_ptr<LoadRun> run;
+        QString failure;
+        QString result;
+    };
+    std::vector<std::unique_ptr<Port>> ports;
+    for (const com_ports::PortChoice& choice : o.ports) {
+        auto p = std::make_unique<Port>();
+        p->options = o;
+        p->options.port = choice;
+        p->port = makePort(choice.map);
+        if (trace)
+            p->port = std::make_unique<TracingSerialPort>(std::move(p->port), trace, choice.name);
+        p->run = std::make_unique<LoadRun>(p->options, *p->port, pump, true);
+        try {
+            p->run->connect();
+            p->run->startTransfer();
+        } catch (const Failure& f) {
+            p->failure = f.message;
+        }
+        ports.push_back(std::move(p));
+    }
+    auto running = [&] {
+        for (const auto& p : ports)
+            if (p->failure.isEmpty() && !p->run->transferDone()) return true;
+        return false;
+    };
+    while (running()) {
+        qint64 next = -1;
+        for (const auto& p : ports) {
+            const qint64 d = p->run->link().parked() ? p->run->link().parkedDeadline() : -1;
+            if (d >= 0 && (next < 0 || d < next)) next = d;
+        }
+        pump.waitUntil(
+            [&] {
+                for (const auto& p : ports)
+                    if (p->run->link().parkedReady()) return true;
+                return false;
+            },
+            next < 0 ? -1 : int(std::max<qint64>(0, next - pump.nowMs())));
+        for (const auto& p : ports)
+            if (p->run->link().parkedReady()) p->run->link().resumeParked();
+    }
+    int failed = 0;
+    QString text;
+    for (const auto& p : ports) {
+        if (p->failure.isEmpty()) {
+            try {
+                p->result = p->run->finishTransfer();
+            } catch (const Failure& f) {
+                p->failure = f.message;
+            }
+        }
+        if (p->failure.isEmpty()) {
+            text += QStringLiteral("%1: ok: %2\n").arg(p->options.port.name, p->result);
+        } else {
+            ++failed;
+            text += QStringLiteral("%1: FAILED: %2\n")
+                        .arg(p->options.port.name, QString(p->failure).replace(u'\n', u' '));
+        }
+    }
+    text += QStringLiteral("%1 of %2 ports done, %3 failed\n")
+                .arg(ports.size() - std::size_t(failed))
+                .arg(ports.size())
+                .arg(failed);
+    writeText(stdout, text);
+    return failed == 0 ? kExitOk : kExitFailure;
+}
+
 }  // namespace
 
 int runCommandLine(const QStringList& args, const SerialPortFactory& makePort) {
@@ -371,7 +548,11 @@ int runCommandLine(const QStringList& args, const SerialPortFactory& makePort) {
     }
     try {
         const Options o = parseOptions(args);
+        std::shared_ptr<LineTrace> trace;
+        if (!o.tracePath.isEmpty()) trace = std::make_shared<LineTrace>(o.tracePath);
+        if (o.ports.size() > 1) return runMany(o, makePort, trace);
         std::unique_ptr<SerialPort> port = makePort(o.port.map);
+        if (trace) port = std::make_unique<TracingSerialPort>(std::move(port), trace, o.port.name);
         QtEventPump pump;
         LoadRun run(o, *port, pump);
         return run.run();

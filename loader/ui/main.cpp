@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 #include "data_folder.h"
 #include "loader.h"
@@ -11,19 +12,25 @@
 #include "loader_port_choices.h"
 #include "loader_texts.h"
 #include "loader_window.h"
+#include "port_trace.h"
 #include "program_start.h"
 #include "qt_dialogs.h"
 #include "qt_event_pump.h"
 #include "qt_serial_port.h"
 #include "remembered_choices.h"
+#include "zat_error.h"
 
 // zat_loader: sends new firmware into a zat-u device in its loading mode.
 namespace {
 
 const QString kProgram = QStringLiteral("zat_loader");
 
-// --screenshot FILE (for the documentation) saves a picture of the window and ends.
-QString parseOptions(const QCoreApplication& app) {
+struct Options {
+    QString screenshot;  // (for the documentation) a picture of the window, then the end
+    QString tracePath;
+};
+
+Options parseOptions(const QCoreApplication& app) {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Sends new firmware (*.u) into a zat-u alarm device in its loading mode, over a serial "
@@ -41,9 +48,15 @@ QString parseOptions(const QCoreApplication& app) {
                             QStringLiteral("Save a picture of the window into FILE and exit."),
                             QStringLiteral("FILE"));
     shot.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Write every byte on the serial line, both ways, with its time, to FILE "
+                       "(for support)."),
+        QStringLiteral("FILE"));
+    p.addOption(trace);
     p.addOption(shot);
     p.process(app);
-    return p.value(shot);
+    return {p.value(shot), p.value(trace)};
 }
 
 void setNames() {
@@ -67,7 +80,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zat-tools")));
     // Qt's own boxes and file dialogs speak the window's language.
     zat::installQtRussian(app);
-    const QString screenshot = parseOptions(app);
+    const Options options = parseOptions(app);
+    const QString& screenshot = options.screenshot;
     // A picture for the documentation shows the window as it starts for a new user.
     const bool remember = screenshot.isEmpty();
 
@@ -76,13 +90,22 @@ int main(int argc, char** argv) {
     if (remember) choices = zat::RememberedChoices::load(kProgram);
 
     zat::QtEventPump pump;
-    zat::QtSerialPort port;
+    std::unique_ptr<zat::SerialPort> port = std::make_unique<zat::QtSerialPort>();
+    if (!options.tracePath.isEmpty()) {
+        try {
+            port = std::make_unique<zat::TracingSerialPort>(
+                std::move(port), std::make_shared<zat::LineTrace>(options.tracePath), QString());
+        } catch (const zat::ZatError& e) {
+            std::fprintf(stderr, "zat_loader: %s\n", qPrintable(e.description()));
+            return 2;
+        }
+    }
     // The loader's boxes without a title carry its name; its file dialog opens where it runs
     // (or where the last firmware file was chosen).
     zat::QtDialogs dialogs({.untitledShowsProgramName = true, .startInWorkingDir = true});
     dialogs.setLastFolder(choices.lastFolder);
     zat::loader::Loader loader(
-        port, pump, dialogs,
+        *port, pump, dialogs,
         zat::data_folder::folderFor(zat::loader::kCaptionFileName, workingDir));
     loader.setPicturePath(zat::data_folder::pathFor(zat::loader::text::kPictureFile, workingDir));
     zat::loader::LoaderWindow window(loader);

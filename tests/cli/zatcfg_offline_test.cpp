@@ -160,6 +160,41 @@ TEST_F(ZatcfgTest, SetRunsTheWindowsRulesAndSaves) {
     EXPECT_TRUE(dump(edited).contains(QStringLiteral("MSFlexGrid_inputs_to_out(2,0)=")));
 }
 
+TEST_F(ZatcfgTest, SetNamesEveryCorrectionAndStrictRefusesThem) {
+    const QByteArray before = readBytes(factory);
+    // Accepted values say nothing; a number written "01" for 1 is no correction.
+    ProcessOutcome r = run({QStringLiteral("set"), factory, QStringLiteral("-o"),
+                            dir.filePath(QStringLiteral("plain.php")),
+                            QStringLiteral("Text_Tmin=-20"), QStringLiteral("Check_gprs=01")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+
+    const QStringList edits = {QStringLiteral("Text_Tmin=-129"),
+                               QStringLiteral("Text_short2=Back door"),
+                               QStringLiteral("Text_Tmax=999")};
+    r = run(QStringList{QStringLiteral("set"), factory, QStringLiteral("-o"),
+                        dir.filePath(QStringLiteral("lenient.php"))} +
+            edits);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList warnings = r.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(warnings.size(), 2) << r.err.toStdString();
+    // The name, then what the installer sees: the label beside the field and its page.
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("zatcfg: warning: Text_Tmin «")))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("(страница «")));
+    EXPECT_TRUE(warnings[0].endsWith(QStringLiteral("\"-129\" was corrected to \"-30\"")))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("Text_Tmax"))) << warnings[1].toStdString();
+
+    r = run(QStringList{QStringLiteral("set"), factory, QStringLiteral("--strict")} + edits);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(
+        r.err.contains(QStringLiteral("--strict: the rules corrected Text_Tmin, "
+                                      "Text_Tmax; nothing saved")))
+        << r.err.toStdString();
+    EXPECT_EQ(readBytes(factory), before);
+}
+
 TEST_F(ZatcfgTest, DiffListsWhatDiffersAndSaysSoInItsExitCode) {
     const QString other = dir.filePath(QStringLiteral("other.php"));
     ASSERT_EQ(run({QStringLiteral("set"), factory, QStringLiteral("-o"), other,
@@ -259,8 +294,8 @@ TEST_F(ZatcfgTest, FailuresExitNonZeroWithOneLineSayingWhy) {
 TEST_F(ZatcfgTest, HelpListsTheCommands) {
     const ProcessOutcome r = run({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* synopsis :
-         {"factory [-o FILE]", "dump FILE", "set FILE [-o OUT] EDIT...", "diff [--labels] A B"})
+    for (const char* synopsis : {"factory [-o FILE]", "dump FILE",
+                                 "set FILE [-o OUT] [--strict] EDIT...", "diff [--labels] A B"})
         EXPECT_TRUE(r.out.contains(synopsis)) << synopsis;
 }
 

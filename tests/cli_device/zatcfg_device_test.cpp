@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QDateTime>
@@ -6,9 +7,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
 
 #include "device_image.h"
 #include "gprs_file_format.h"
@@ -66,7 +71,7 @@ class ZatcfgDevice : public ::testing::Test {
 };
 
 TEST_F(ZatcfgDevice, ReadWritesTheSimulatorsSettingsAsAConfigurationFile) {
-    Simulator sim({});
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("250")});
     ASSERT_FALSE(sim.tty().isEmpty());
     const Outcome r = zatcfg({QStringLiteral("read"), QStringLiteral("--port"), sim.tty()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -102,7 +107,8 @@ TEST_F(ZatcfgDevice, ReadWritesTheSimulatorsSettingsAsAConfigurationFile) {
 
 TEST_F(ZatcfgDevice, WriteStoresTheFilesImageInTheSimulator) {
     const QString stored = path("device.bin");
-    Simulator sim({QStringLiteral("--image"), stored});
+    Simulator sim(
+        {QStringLiteral("--status-ms"), QStringLiteral("250"), QStringLiteral("--image"), stored});
     ASSERT_FALSE(sim.tty().isEmpty());
     ASSERT_EQ(
         zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("factory.php")}).exitCode, 0);
@@ -213,7 +219,8 @@ TEST_F(ZatcfgDevice, ABackupFolderThatCannotBeWrittenDoesNotStopTheWrite) {
 }
 
 TEST_F(ZatcfgDevice, StatusAndClockThroughAComItemOfThePortMap) {
-    Simulator sim({QStringLiteral("--version-text"), QStringLiteral("2h5.0")});
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("250"),
+                   QStringLiteral("--version-text"), QStringLiteral("2h5.0")});
     ASSERT_FALSE(sim.tty().isEmpty());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZAT_COM3"), sim.tty());
@@ -273,6 +280,147 @@ TEST_F(ZatcfgDevice, ASilentDeviceEndsTheCommandAtItsTimeLimit) {
     EXPECT_GE(r.elapsedMs, 2000);
     // Well before the default limit of 30 s, with room for a loaded machine.
     EXPECT_LT(r.elapsedMs, 5000);
+}
+
+TEST_F(ZatcfgDevice, ReadAndWriteAnswerTheFirstFrameAndEndAtTheReply) {
+    // The simulator's first frame comes one period after its start; a read then takes
+    // milliseconds, a write its 8 s of pauses. Waiting for a 2 s tick would add 2 to 4 s.
+    // The limits are loose (a loaded machine); the benchmark measures the figures.
+    const QString stored = path("device.bin");
+    Simulator sim(
+        {QStringLiteral("--status-ms"), QStringLiteral("1000"), QStringLiteral("--image"), stored});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    const Outcome read = zatcfg({QStringLiteral("read"), QStringLiteral("--port"), sim.tty(),
+                                 QStringLiteral("-o"), path("read.php")});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_LT(read.elapsedMs, 1000 + 1500);
+
+    // Without the backup read before and the check read after, as the figures are given.
+    const Outcome write = zatcfg({QStringLiteral("write"), QStringLiteral("--no-backup"),
+                                  QStringLiteral("--no-verify"), QStringLiteral("--port"),
+                                  sim.tty(), path("read.php")});
+    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
+    EXPECT_GE(write.elapsedMs, 8000);
+    EXPECT_LT(write.elapsedMs, 1000 + 8300 + 1500);
+}
+
+TEST_F(ZatcfgDevice, WriteToFourPortsAtOnceReportsEachAndFailsForTheOneThatRefused) {
+    std::vector<std::unique_ptr<Simulator>> sims;
+    QStringList args = {QStringLiteral("write")};
+    for (int i = 0; i < 4; ++i) {
+        QStringList simArgs = {QStringLiteral("--status-ms"), QStringLiteral("250"),
+                               QStringLiteral("--image"), path("device%1.bin").arg(i)};
+        if (i == 2) simArgs << QStringLiteral("--refuse-writes");
+        sims.push_back(std::make_unique<Simulator>(simArgs));
+        ASSERT_FALSE(sims.back()->tty().isEmpty());
+    }
+    // Repeated and as a list.
+    args << QStringLiteral("--port") << sims[0]->tty() << QStringLiteral("--port")
+         << sims[1]->tty() + u',' + sims[2]->tty() + u',' + sims[3]->tty();
+    ASSERT_EQ(
+        zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("factory.php")}).exitCode, 0);
+    const Outcome r = zatcfg(args << path("factory.php"));
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    const QStringList l = lines(r.out);
+    ASSERT_EQ(l.size(), 5) << r.out.toStdString();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(l[i].startsWith(sims[std::size_t(i)]->tty() + QStringLiteral(": ")));
+        EXPECT_EQ(l[i].contains(QStringLiteral(": FAILED: the device refused")), i == 2)
+            << l[i].toStdString();
+    }
+    EXPECT_EQ(l[4], QStringLiteral("3 of 4 ports done, 1 failed"));
+    const auto scan = files::scanGprsFile(QString::fromLatin1(readBytes(path("factory.php"))));
+    ASSERT_TRUE(scan.imageDigits);
+    for (int i : {0, 1, 3})
+        EXPECT_EQ(readBytes(path("device%1.bin").arg(i)).toHex().toUpper(),
+                  scan.imageDigits->toLatin1());
+    // Together, not one after the other (four writes would take 32 s).
+    EXPECT_LT(r.elapsedMs, 8000 + 4000);
+}
+
+TEST_F(ZatcfgDevice, ReadOfSeveralPortsSavesOneFilePerPort) {
+    Simulator a({QStringLiteral("--status-ms"), QStringLiteral("250")});
+    Simulator b({QStringLiteral("--status-ms"), QStringLiteral("250"), QStringLiteral("--silent")});
+    ASSERT_FALSE(a.tty().isEmpty());
+    ASSERT_FALSE(b.tty().isEmpty());
+    const Outcome r = zatcfg({QStringLiteral("read"), QStringLiteral("--port"),
+                              a.tty() + u',' + b.tty(), QStringLiteral("--timeout"),
+                              QStringLiteral("2"), QStringLiteral("-o"), path("out")});
+    EXPECT_EQ(r.exitCode, 2);
+    const QStringList l = lines(r.out);
+    ASSERT_EQ(l.size(), 3) << r.out.toStdString();
+    const QString fileA = QDir(path("out")).filePath(a.tty().mid(5).replace(u'/', u'_') + ".php");
+    EXPECT_EQ(l[0], QStringLiteral("%1: ok: read (L    OK), saved to %2").arg(a.tty(), fileA));
+    EXPECT_TRUE(l[1].startsWith(b.tty() + QStringLiteral(": FAILED: no answer from the device")));
+    EXPECT_FALSE(dump(fileA).isEmpty());
+}
+
+TEST_F(ZatcfgDevice, MonitorShowsTheZoneTheSimulatorTrips) {
+    // Input 3 goes into alarm 1.5 s after the simulator starts, and back 0.5 s later.
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("100"),
+                   QStringLiteral("--inputs-at"), QStringLiteral("1500:0x04,2000:0")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    const Outcome r = zatcfg({QStringLiteral("monitor"), QStringLiteral("--port"), sim.tty(),
+                              QStringLiteral("--count"), QStringLiteral("30")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList l = lines(r.out);
+    ASSERT_EQ(l.size(), 3) << r.out.toStdString();
+    // The first line: everything, with a timestamp; then only what changed.
+    EXPECT_TRUE(QDateTime::fromString(l[0].section(u' ', 0, 0), Qt::ISODateWithMs).isValid());
+    EXPECT_TRUE(l[0].contains(QStringLiteral(" version=2i0.1 input1=норма ")));
+    EXPECT_EQ(l[1].section(u' ', 1), QStringLiteral("input3=АЛАРМ"));
+    EXPECT_EQ(l[2].section(u' ', 1), QStringLiteral("input3=норма"));
+
+    const Outcome json =
+        zatcfg({QStringLiteral("monitor"), QStringLiteral("--port"), sim.tty(),
+                QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--json")});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QStringList objects = lines(json.out);
+    ASSERT_EQ(objects.size(), 2);
+    for (const QString& o : objects) {
+        const QJsonObject frame = QJsonDocument::fromJson(o.toUtf8()).object();
+        EXPECT_EQ(frame.value(QStringLiteral("supply")).toString(), QStringLiteral("+13.8V"));
+        EXPECT_EQ(frame.value(QStringLiteral("port")).toString(), sim.tty());
+    }
+}
+
+TEST_F(ZatcfgDevice, MonitorShowsAZoneTrippedBySignal) {
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("100")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    QProcess monitor;
+    monitor.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
+                  {QStringLiteral("monitor"), QStringLiteral("--port"), sim.tty(),
+                   QStringLiteral("--count"), QStringLiteral("30")});
+    ASSERT_TRUE(monitor.waitForStarted(5000));
+    // The first line (everything) shows the monitor is watching; then the zone trips.
+    ASSERT_TRUE(monitor.waitForReadyRead(5000));
+    sim.signal(SIGUSR1);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    EXPECT_EQ(monitor.exitCode(), 0);
+    const QStringList l = lines(monitor.readAll());
+    ASSERT_EQ(l.size(), 2) << l.join(u'\n').toStdString();
+    EXPECT_TRUE(l[0].contains(QStringLiteral(" input1=норма ")));
+    EXPECT_EQ(l[1].section(u' ', 1), QStringLiteral("input1=АЛАРМ"));
+}
+
+TEST_F(ZatcfgDevice, TraceRecordsBothDirectionsWithTimes) {
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("250")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    const Outcome r =
+        zatcfg({QStringLiteral("status"), QStringLiteral("--json"), QStringLiteral("--port"),
+                sim.tty(), QStringLiteral("--trace"), path("line.trace")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out).object().value(QStringLiteral("version")).toString(),
+              QStringLiteral("2i0.1"));
+    const QStringList trace = QString::fromUtf8(readBytes(path("line.trace"))).split(u'\n');
+    auto has = [&](const QString& what) {
+        return std::any_of(trace.begin(), trace.end(),
+                           [&](const QString& line) { return line.contains(what); });
+    };
+    EXPECT_TRUE(has(sim.tty() + QStringLiteral(" == opened 115200,n,8,1")));
+    EXPECT_TRUE(has(sim.tty() + QStringLiteral(" <- 4C 49 07 55 32 69 30 2E 31 ")));
+    EXPECT_TRUE(has(QStringLiteral("|LI.U2i0.1")));
+    EXPECT_TRUE(has(sim.tty() + QStringLiteral(" -> 01 01 04 08 0A 0C |......|")));
 }
 
 struct BadLine {

@@ -54,8 +54,10 @@ class ExchangeOverPty : public ::testing::Test {
         if (!f.open(QIODevice::WriteOnly)) return {};
         f.write(hex_text::toCompactHex(image).toLatin1());
         f.close();
-        sim_.start(kSimulator, {QStringLiteral("--image"), imagePath_,
-                                QStringLiteral("--exit-after-ms"), QStringLiteral("120000")});
+        // Frames more often than the device's 2 s: every tick of the window finds one.
+        sim_.start(kSimulator,
+                   {QStringLiteral("--status-ms"), QStringLiteral("500"), QStringLiteral("--image"),
+                    imagePath_, QStringLiteral("--exit-after-ms"), QStringLiteral("120000")});
         if (!sim_.waitForStarted(5000) || !sim_.waitForReadyRead(5000)) return {};
         return QString::fromLocal8Bit(sim_.readLine()).trimmed();
     }

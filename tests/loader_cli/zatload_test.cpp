@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <memory>
+#include <vector>
 
 #include "sim_process.h"
 
@@ -49,8 +51,9 @@ class Zatload : public ::testing::Test {
 TEST_F(Zatload, SendsEveryBlockOfTheFileAndPrintsTheCounters) {
     QTemporaryDir simDir;
     const QString received = simDir.filePath(QStringLiteral("received.u"));
-    Simulator sim({QStringLiteral("--loader"), QStringLiteral("UH"), QStringLiteral("--loader-out"),
-                   received});
+    Simulator sim({QStringLiteral("--loader"), QStringLiteral("UH"),
+                   QStringLiteral("--announce-ms"), QStringLiteral("200"),
+                   QStringLiteral("--loader-out"), received});
     ASSERT_FALSE(sim.tty().isEmpty());
     const QString fw = firmware();
 
@@ -83,6 +86,45 @@ TEST_F(Zatload, ADeviceNotInItsLoadingModeEndsTheTransferAtTheTimeLimit) {
     EXPECT_GE(r.elapsedMs, 2000);
     // Well before the default limit of 30 s, with room for a loaded machine.
     EXPECT_LT(r.elapsedMs, 5000);
+}
+
+TEST_F(Zatload, SeveralPortsAtOnceEachWithItsLineAndTheSilentOneFails) {
+    QTemporaryDir simDir;
+    std::vector<std::unique_ptr<Simulator>> sims;
+    for (int i = 0; i < 3; ++i) {
+        QStringList args = {QStringLiteral("--loader"),
+                            i == 1 ? QStringLiteral("UN") : "UH",
+                            QStringLiteral("--announce-ms"),
+                            QStringLiteral("200"),
+                            QStringLiteral("--loader-out"),
+                            simDir.filePath(QStringLiteral("received%1.u").arg(i))};
+        if (i == 2) args << QStringLiteral("--silent");
+        sims.push_back(std::make_unique<Simulator>(args));
+        ASSERT_FALSE(sims.back()->tty().isEmpty());
+    }
+    const QString fw = firmware();
+    const Outcome r = zatload({QStringLiteral("--port"), sims[0]->tty() + u',' + sims[1]->tty(),
+                               QStringLiteral("--port"), sims[2]->tty(),
+                               QStringLiteral("--timeout"), QStringLiteral("3"), fw});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    const QStringList l = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(l.size(), 4) << r.out.toStdString();
+    EXPECT_EQ(l[0], sims[0]->tty() + QStringLiteral(": ok: variant=UH units=248 units_sent=248 "
+                                                    "blocks_written=31 flash_errors=0 "
+                                                    "link_errors=0"));
+    // A "UN" device keeps 8 units: the file's last block is not sent.
+    EXPECT_EQ(l[1], sims[1]->tty() + QStringLiteral(": ok: variant=UN units=240 units_sent=240 "
+                                                    "blocks_written=30 flash_errors=0 "
+                                                    "link_errors=0"));
+    EXPECT_TRUE(l[2].startsWith(sims[2]->tty() + QStringLiteral(": FAILED: ")));
+    EXPECT_TRUE(l[2].contains(QStringLiteral("did not announce its loading mode")));
+    EXPECT_EQ(l[3], QStringLiteral("2 of 3 ports done, 1 failed"));
+    const QByteArray sent = readBytes(fw);
+    for (int i = 0; i < 50 && readBytes(simDir.filePath("received0.u")) != sent; ++i)
+        QThread::msleep(100);
+    EXPECT_EQ(readBytes(simDir.filePath("received0.u")), sent);
+    // The silent device's limit, not the sum of three transfers.
+    EXPECT_LT(r.elapsedMs, 3000 + 3000);
 }
 
 TEST_F(Zatload, CommandLinesThatCannotWorkEndWithOneLine) {

@@ -34,6 +34,15 @@ TEST(PortOptionsTest, DefaultsLeaveSettingsAndFlowToTheProgram) {
     EXPECT_TRUE(args.isEmpty());
 }
 
+TEST(PortOptionsTest, SeveralPortsRepeatedOrAsAListAndATrace) {
+    QStringList args = words({"--port", "COM1", "--trace=line.txt", "--port=COM2,/dev/ttyUSB0"});
+    const PortOptions o = takePortOptions(args);
+    EXPECT_EQ(o.ports, words({"COM1", "COM2", "/dev/ttyUSB0"}));
+    EXPECT_EQ(o.port, QStringLiteral("COM1"));
+    EXPECT_EQ(o.tracePath, QStringLiteral("line.txt"));
+    EXPECT_TRUE(args.isEmpty());
+}
+
 TEST(PortOptionsTest, RefusesWhatCannotBeUsed) {
     const struct {
         std::initializer_list<const char*> args;
@@ -42,6 +51,9 @@ TEST(PortOptionsTest, RefusesWhatCannotBeUsed) {
         {{"FILE"}, "missing --port DEV; see x"},
         {{"--port", "COM1", "--verbose"}, "unknown option \"--verbose\"; see x"},
         {{"--port"}, "--port needs a value"},
+        {{"--port", ","}, "--port needs a device"},
+        {{"--port", "COM1,COM2", "--port", "COM1"}, "--port COM1 is given twice"},
+        {{"--port", "COM1", "--trace="}, "--trace needs a file name"},
         {{"--port", "COM1", "--csd", " "}, "--csd needs a number"},
         {{"--port", "COM1", "--flow", "both"},
          "--flow takes None, Xon/Xoff, RTS, RTSXon/Xoff or 0..3, not \"both\""},

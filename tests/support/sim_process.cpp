@@ -1,5 +1,7 @@
 #include "sim_process.h"
 
+#include <signal.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -36,6 +38,10 @@ Simulator::Simulator(const QStringList& args) {
                    args + QStringList{QStringLiteral("--exit-after-ms"), QStringLiteral("120000")});
     if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000))
         tty_ = QString::fromLocal8Bit(process_.readLine().trimmed());
+}
+
+void Simulator::signal(int sig) const {
+    if (process_.processId() > 0) ::kill(pid_t(process_.processId()), sig);
 }
 
 void Simulator::kill() {

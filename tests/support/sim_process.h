@@ -36,6 +36,8 @@ class Simulator {
     Simulator& operator=(const Simulator&) = delete;
 
     const QString& tty() const { return tty_; }
+    // Sends the simulator a signal (SIGUSR1 trips input 1).
+    void signal(int sig) const;
     // Kills the simulator at once (SIGKILL), as a device that vanishes: its end of the
     // terminal closes under the program.
     void kill();
