@@ -43,4 +43,21 @@ class EventPump {
     virtual QDateTime localNow() const = 0;
 };
 
+// A pump that wraps another and passes everything through; decorators override what they
+// change (usually waitUntil).
+class ForwardingEventPump : public EventPump {
+  public:
+    explicit ForwardingEventPump(EventPump& inner) : inner_(inner) {}
+    std::unique_ptr<Timer> createTimer() override { return inner_.createTimer(); }
+    void pumpEvents() override { inner_.pumpEvents(); }
+    bool waitUntil(const std::function<bool()>& pred, int timeoutMs = -1) override {
+        return inner_.waitUntil(pred, timeoutMs);
+    }
+    qint64 nowMs() const override { return inner_.nowMs(); }
+    QDateTime localNow() const override { return inner_.localNow(); }
+
+  protected:
+    EventPump& inner_;
+};
+
 }  // namespace zat

@@ -22,11 +22,11 @@ class SerialPort;
 //
 // A wait that holds at once, or whose own timeout ends first, behaves as without the limit.
 // The limit may be moved while waits are running (a longer limit lets them go on).
-class LimitedEventPump : public EventPump {
+class LimitedEventPump : public ForwardingEventPump {
   public:
     static constexpr int kWaitLimit = 8040;
 
-    explicit LimitedEventPump(EventPump& inner) : inner_(inner) {}
+    explicit LimitedEventPump(EventPump& inner) : ForwardingEventPump(inner) {}
 
     // From now on, waits end at nowMs() + ms with the given description.
     void setLimit(int ms, const QString& description);
@@ -35,14 +35,9 @@ class LimitedEventPump : public EventPump {
     // Whether the limit has run out.
     bool expired() const { return limited_ && inner_.nowMs() >= deadline_; }
 
-    std::unique_ptr<Timer> createTimer() override { return inner_.createTimer(); }
-    void pumpEvents() override { inner_.pumpEvents(); }
     bool waitUntil(const std::function<bool()>& pred, int timeoutMs = -1) override;
-    qint64 nowMs() const override { return inner_.nowMs(); }
-    QDateTime localNow() const override { return inner_.localNow(); }
 
   private:
-    EventPump& inner_;
     bool limited_ = false;
     qint64 deadline_ = 0;
     QString description_;

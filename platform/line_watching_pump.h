@@ -14,18 +14,14 @@ class SerialPort;
 //
 // A wait whose predicate already holds behaves as without the watch. A successful open of
 // the port clears the loss, and waits work again.
-class LineWatchingPump : public EventPump {
+class LineWatchingPump : public ForwardingEventPump {
   public:
-    LineWatchingPump(EventPump& inner, const SerialPort& port) : inner_(inner), port_(port) {}
+    LineWatchingPump(EventPump& inner, const SerialPort& port)
+        : ForwardingEventPump(inner), port_(port) {}
 
-    std::unique_ptr<Timer> createTimer() override { return inner_.createTimer(); }
-    void pumpEvents() override { inner_.pumpEvents(); }
     bool waitUntil(const std::function<bool()>& pred, int timeoutMs = -1) override;
-    qint64 nowMs() const override { return inner_.nowMs(); }
-    QDateTime localNow() const override { return inner_.localNow(); }
 
   private:
-    EventPump& inner_;
     const SerialPort& port_;
 };
 

@@ -106,4 +106,10 @@ void TracingSerialPort::write(const QByteArray& bytes) {
     inner_->write(bytes);
 }
 
+std::unique_ptr<SerialPort> tracedPort(std::unique_ptr<SerialPort> port, const QString& tracePath) {
+    if (tracePath.isEmpty()) return port;
+    return std::make_unique<TracingSerialPort>(std::move(port),
+                                               std::make_shared<LineTrace>(tracePath), QString());
+}
+
 }  // namespace zat

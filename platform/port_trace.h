@@ -70,4 +70,8 @@ class TracingSerialPort : public SerialPort {
     QString name() const;
 };
 
+// The port itself without a trace file, otherwise the port wrapped in a trace into that
+// file (a window's --trace option). Throws ZatError when the file cannot be written.
+std::unique_ptr<SerialPort> tracedPort(std::unique_ptr<SerialPort> port, const QString& tracePath);
+
 }  // namespace zat

@@ -90,15 +90,12 @@ int main(int argc, char** argv) {
     if (remember) choices = zat::RememberedChoices::load(kProgram);
 
     zat::QtEventPump pump;
-    std::unique_ptr<zat::SerialPort> port = std::make_unique<zat::QtSerialPort>();
-    if (!options.tracePath.isEmpty()) {
-        try {
-            port = std::make_unique<zat::TracingSerialPort>(
-                std::move(port), std::make_shared<zat::LineTrace>(options.tracePath), QString());
-        } catch (const zat::ZatError& e) {
-            std::fprintf(stderr, "zat_loader: %s\n", qPrintable(e.description()));
-            return 2;
-        }
+    std::unique_ptr<zat::SerialPort> port;
+    try {
+        port = zat::tracedPort(std::make_unique<zat::QtSerialPort>(), options.tracePath);
+    } catch (const zat::ZatError& e) {
+        std::fprintf(stderr, "zat_loader: %s\n", qPrintable(e.description()));
+        return 2;
     }
     // The loader's boxes without a title carry its name; its file dialog opens where it runs
     // (or where the last firmware file was chosen).
