@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include "device_exchange.h"
+#include "device_link.h"
 #include "exchange_fixture.h"
 #include "form.h"
 #include "hex_text.h"
@@ -48,7 +49,7 @@ class ExchangeOverPty : public ::testing::Test {
         QDir(dir_).removeRecursively();
     }
 
-    // Starts the simulator with `image` in its image file; returns its terminal's path.
+    // Starts the simulator with `image` in its image file; returns a link to its terminal.
     QString startSimulator(const QByteArray& image) {
         QFile f(imagePath_);
         if (!f.open(QIODevice::WriteOnly)) return {};
@@ -59,12 +60,14 @@ class ExchangeOverPty : public ::testing::Test {
                    {QStringLiteral("--status-ms"), QStringLiteral("500"), QStringLiteral("--image"),
                     imagePath_, QStringLiteral("--exit-after-ms"), QStringLiteral("120000")});
         if (!sim_.waitForStarted(5000) || !sim_.waitForReadyRead(5000)) return {};
-        return QString::fromLocal8Bit(sim_.readLine()).trimmed();
+        terminalLink_.pointAt(QString::fromLocal8Bit(sim_.readLine()).trimmed());
+        return terminalLink_.path();
     }
 
     QString dir_;
     QString imagePath_;
     QProcess sim_;
+    zat::test::DeviceLink terminalLink_;
     QString terminal_;
     QtEventPump pump;
     QtSerialPort port{

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "device_link.h"
 #include "loader.h"
 #include "qt_app.h"
 #include "qt_event_pump.h"
@@ -28,9 +29,9 @@ TEST(LoaderEndToEnd, ThirtyOneBlocksOverAPseudoTerminalReachTheSimulator) {
                received});
     ASSERT_TRUE(sim.waitForStarted(5000));
     ASSERT_TRUE(sim.waitForReadyRead(5000));
-    const QByteArray tty = sim.readLine().trimmed();
-    ASSERT_FALSE(tty.isEmpty());
-    qputenv("ZAT_COM1", tty);
+    const zat::test::DeviceLink tty(QString::fromLocal8Bit(sim.readLine().trimmed()));
+    ASSERT_FALSE(tty.path().isEmpty());
+    qputenv("ZAT_COM1", QFile::encodeName(tty.path()));
 
     // 248 units: 31 blocks.
     QByteArray file("\xF0\x00\x01\x00", 4);

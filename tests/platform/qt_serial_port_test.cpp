@@ -204,7 +204,8 @@ TEST_F(QtSerialPortTest, DeviceHeldByAnotherPortIsBusyAndMentionsModemManager) {
     test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
     QtSerialPort first(mapTo(pty.slavePath()));
-    ASSERT_FALSE(openError(first).has_value());
+    const auto firstErr = openError(first);
+    ASSERT_FALSE(firstErr.has_value()) << firstErr->description().toStdString();
     QtSerialPort second(mapTo(pty.slavePath()));
     const auto err = openError(second);
     ASSERT_TRUE(err.has_value());

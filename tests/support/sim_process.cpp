@@ -37,7 +37,7 @@ Simulator::Simulator(const QStringList& args) {
     process_.start(QStringLiteral(ZAT_BINARY_DIR "/tools/zat_device_sim"),
                    args + QStringList{QStringLiteral("--exit-after-ms"), QStringLiteral("120000")});
     if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000))
-        tty_ = QString::fromLocal8Bit(process_.readLine().trimmed());
+        tty_.pointAt(QString::fromLocal8Bit(process_.readLine().trimmed()));
 }
 
 void Simulator::signal(int sig) const {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "device_link.h"
+
 namespace zat::test {
 
 // What a program run as a process left behind.
@@ -25,8 +27,9 @@ ProcessOutcome runProcess(
 // The contents of a file; empty when it cannot be read.
 QByteArray readBytes(const QString& path);
 
-// The device simulator program on a pseudo-terminal for the life of the object; the first
-// line it prints is the device to open (empty when it did not start). It ends by itself
+// The device simulator program on a pseudo-terminal for the life of the object; tty() is a
+// link of the object's own to the terminal the simulator prints first (empty when it did not
+// start; see DeviceLink). It ends by itself
 // after two minutes, should a test leave it running.
 class Simulator {
   public:
@@ -35,7 +38,7 @@ class Simulator {
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    const QString& tty() const { return tty_; }
+    const QString& tty() const { return tty_.path(); }
     // Sends the simulator a signal (SIGUSR1 trips input 1).
     void signal(int sig) const;
     // Kills the simulator at once (SIGKILL), as a device that vanishes: its end of the
@@ -44,7 +47,7 @@ class Simulator {
 
   private:
     QProcess process_;
-    QString tty_;
+    DeviceLink tty_;
 };
 
 }  // namespace zat::test

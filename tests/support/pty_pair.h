@@ -3,10 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include "device_link.h"
+
 namespace zat::test {
 
 // A pseudo-terminal pair: the program opens slavePath() as its serial device, the test
-// plays the far end on the master side.
+// plays the far end on the master side. slavePath() is a link of the pair's own to the
+// terminal (see DeviceLink).
 class PtyPair {
   public:
     PtyPair();
@@ -15,7 +18,7 @@ class PtyPair {
     PtyPair& operator=(const PtyPair&) = delete;
 
     bool ok() const { return master_ >= 0; }
-    const QString& slavePath() const { return slavePath_; }
+    const QString& slavePath() const { return link_.path(); }
     int masterFd() const { return master_; }
 
     void send(const QByteArray& bytes);
@@ -26,7 +29,7 @@ class PtyPair {
 
   private:
     int master_ = -1;
-    QString slavePath_;
+    DeviceLink link_;
 };
 
 }  // namespace zat::test

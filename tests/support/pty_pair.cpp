@@ -16,8 +16,8 @@ PtyPair::PtyPair() {
         master_ = -1;
         return;
     }
-    slavePath_ = QString::fromLocal8Bit(name);
     ::close(slave);
+    if (!link_.pointAt(QString::fromLocal8Bit(name))) closeMaster();
 }
 
 PtyPair::~PtyPair() {
