@@ -1,6 +1,7 @@
 #include "loader_link.h"
 
 #include "cp1251.h"
+#include "modem_line.h"
 #include "modem_text_policy.h"
 #include "zat_error.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kCtrlZ = 26;
+constexpr char kEsc = 27;
 
 void refuseUnsafe(modem_policy::Refusal refusal) {
     if (refusal != modem_policy::Refusal::None)
@@ -40,8 +42,9 @@ void LoaderLink::onPortEvent(PortEvent e) {
     rx_.append(link_.port().readAll());
 }
 
-void LoaderLink::send(const QString& text) {
-    link_.pacedSend(cp1251::encode(text));
+void LoaderLink::send(const QString& text, char terminator) {
+    sendModemLine(link_.port(), cp1251::encode(text), terminator,
+                  [this] { link_.waitFor([this] { return link_.port().outputCount() == 0; }); });
 }
 
 bool LoaderLink::screenShows(const char* token) const {
@@ -164,7 +167,8 @@ void LoaderLink::sendSms() {
     link_.pause(2000);
     if (!screenShows(">")) form_.Label_modem_problem_.setCaption(texts_.modemMessage[1]);
 
-    send(message + QChar(kCtrlZ) + QChar(kCr));
+    // A message cut short is cancelled (ESC) rather than sent half.
+    send(message + QChar(kCtrlZ) + QChar(kCr), kEsc);
     link_.pause(5000);
     if (!screenShows("OK")) form_.Label_modem_problem_.setCaption(texts_.modemMessage[2]);
 

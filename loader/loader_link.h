@@ -36,7 +36,8 @@ class LoaderLink {
     void onPortEvent(PortEvent e);
     void onLineLost();
     void showLossBox();
-    void send(const QString& text);
+    // One modem line, a byte at a time; a line cut short still ends with `terminator`.
+    void send(const QString& text, char terminator = '\r');
     bool screenShows(const char* token) const;
     void enableOpenFileUnlessRunning();
 

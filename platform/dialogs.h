@@ -11,10 +11,10 @@ class Dialogs {
     enum class Answer { Yes, No, Cancel };
 
     struct FileRequest {
-        QString title;
-        QString filter;        // "Php Files (*.php)|*.php|" style, as the program gives it
-        QString proposedName;  // file name offered in the dialog
-        QString initialDir;
+        QString title{};
+        QString filter{};        // "Php Files (*.php)|*.php|" style, as the program gives it
+        QString proposedName{};  // file name offered in the dialog
+        QString initialDir{};
         bool mustExist = false;  // open dialogs: the chosen file must exist
         bool save = false;       // save dialog instead of open dialog
     };

@@ -65,6 +65,7 @@ void ConfiguratorApp::wireLink() {
     h.helpShown = [this] {
         if (hooks_.helpShown) hooks_.helpShown();
     };
+    h.lineLost = [this] { safeWrites_->forgetDevice(); };
     link_->setHooks(std::move(h));
 }
 

@@ -55,7 +55,7 @@ class ConfiguratorApp {
     Dialogs& dialogs() { return dialogs_; }
     EventPump& pump() { return pump_; }
     const QString& workingDir() const { return workingDir_; }
-    // The picture step 26 loads when it is not "logo.jpg" of the working directory.
+    // The picture the start-up shows when it is not "logo.jpg" of the working directory.
     void setLogoPath(QString path) { logoPath_ = std::move(path); }
 
     // The load handler of the window, before it is first shown. False when the installer

@@ -324,6 +324,13 @@ void SafeWrites::Command_send_Click() {
 
 // ---- At a glance --------------------------------------------------------------------------
 
+void SafeWrites::forgetDevice() {
+    deviceImage_.clear();
+    deviceValues_.reset();
+    setActivity(Activity::None);
+    refreshGlance();
+}
+
 void SafeWrites::refreshGlance() {
     dirty_ = false;
     const std::vector<image::NamedValue> now = image::settingValues(form_);

@@ -83,6 +83,10 @@ class SafeWrites {
     // Compares the window with the device and the file now (the timer does it twice a
     // second after an edit).
     void refreshGlance();
+    // The line to the device was lost: whatever is on the port when it is opened again may
+    // be another device, so nothing read before stands for it (the change summary, the backup
+    // before a write and the glance then say that nothing was read).
+    void forgetDevice();
 
   private:
     void onExchangeEvent(exchange::ExchangeEvent e);

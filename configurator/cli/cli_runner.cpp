@@ -30,12 +30,16 @@ QString usage(const std::vector<Command>& commands) {
     return text;
 }
 
-void writeError(const QString& message) {
+// One line on stderr. Messages and warnings may quote the device, the modem or a file.
+void writeDiagnostic(const QString& prefix, const QString& message) {
     QString line = message;
     line.replace(QStringLiteral("\r\n"), QStringLiteral("; ")).replace(u'\n', QStringLiteral("; "));
-    // Messages may quote the device, the modem or a file.
-    const QByteArray bytes = (QStringLiteral("zatcfg: ") + terminalSafe(line) + u'\n').toUtf8();
+    const QByteArray bytes = (prefix + terminalSafe(line) + u'\n').toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+}
+
+void writeError(const QString& message) {
+    writeDiagnostic(QStringLiteral("zatcfg: "), message);
 }
 
 bool isHelp(const QString& arg) {
@@ -46,8 +50,7 @@ bool isHelp(const QString& arg) {
 }  // namespace
 
 void writeWarning(const QString& text) {
-    const QByteArray bytes = (QStringLiteral("zatcfg: warning: ") + text + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    writeDiagnostic(QStringLiteral("zatcfg: warning: "), text);
 }
 
 void writeOut(const QByteArray& bytes) {

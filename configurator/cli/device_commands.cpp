@@ -19,6 +19,7 @@
 #include "image_differences.h"
 #include "image_encoder.h"
 #include "image_text.h"
+#include "interrupt_watch.h"
 #include "modem_text_policy.h"
 #include "port_choice.h"
 #include "port_task.h"
@@ -473,6 +474,9 @@ int monitorCommand(const QStringList& given, const SerialPortFactory& makePort) 
                 writeOut(now.toString(Qt::ISODateWithMs) + u' ' + changed.join(u' ') + u'\n');
         });
         s.setMonitorFrames(count > 0 ? count : std::numeric_limits<int>::max());
+        // Ctrl+C ends the watch as --count does, so that a modem call is hung up before the
+        // program ends; a second Ctrl+C ends it at once.
+        const InterruptWatch interrupt([&s] { s.setMonitorFrames(0); });
         co_await s.job(DeviceSession::Job::Monitor);
         co_return QString();
     });

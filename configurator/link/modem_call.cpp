@@ -1,6 +1,7 @@
 // The modem data call: the port settings of CSD mode, dialling and hanging up.
 #include "cp1251.h"
 #include "form.h"
+#include "modem_line.h"
 #include "modem_text.h"
 #include "modem_text_policy.h"
 #include "serial_link.h"
@@ -37,24 +38,8 @@ void SerialLink::dial() {
 
     // One character every 200 ms: some modems lose characters typed faster.
     const QByteArray command = cp1251::encode(modem_text::dialCommand(number));
-    qsizetype sent = 0;
-    try {
-        for (char c : command) {
-            waitForEmptyOutput();
-            port_.write(QByteArray(1, c));
-            ++sent;
-            pause(200);
-        }
-    } catch (...) {
-        // A dial line cut short is ended here, or the hang-up's "+++" would be dialled.
-        if (sent > 0 && sent < command.size() && port_.isOpen()) {
-            try {
-                port_.write(QByteArray(1, '\r'));
-            } catch (const ZatError&) {
-            }
-        }
-        throw;
-    }
+    zat::sendModemLine(
+        port_, command, '\r', [this] { waitForEmptyOutput(); }, [this] { pause(200); });
     pause(2000);
     // Cmd_atd stays disabled until the next hang-up; the first poll over the call enables
     // the exchange buttons.

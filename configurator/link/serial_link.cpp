@@ -3,6 +3,7 @@
 #include "cp1251.h"
 #include "form.h"
 #include "hex_text.h"
+#include "modem_line.h"
 #include "zat_error.h"
 
 namespace zat::link {
@@ -206,6 +207,7 @@ void SerialLink::onLineLost() {
 
     lossText_ = port_.lossDescription();
     timerLossBox_->setInterval(1);
+    if (hooks_.lineLost) hooks_.lineLost();
 }
 
 void SerialLink::showLossBox() {
@@ -216,7 +218,7 @@ void SerialLink::showLossBox() {
                            "Настройки в окне не изменились, их можно сохранить в файл.\n"
                            "Проверьте кабель (или модем) и питание устройства, затем снова "
                            "нажмите \"Соединиться (открыть порт)\"."),
-        QStringLiteral("Error#") + QString::number(kLineLostBoxNumber), Dialogs::Icon::Critical);
+        QStringLiteral("Error#") + QString::number(errnum::kLineLost), Dialogs::Icon::Critical);
 }
 
 void SerialLink::openPort() {
@@ -261,25 +263,7 @@ void SerialLink::initialiseModem() {
 }
 
 void SerialLink::sendModemLine(const QString& text, char terminator) {
-    const QByteArray bytes = cp1251::encode(text);
-    qsizetype sent = 0;
-    try {
-        for (char b : bytes) {
-            waitForEmptyOutput();
-            port_.write(QByteArray(1, b));
-            ++sent;
-        }
-    } catch (...) {
-        // Queued behind what is already waiting, ahead of anything sent later.
-        if (sent > 0 && port_.isOpen()) {
-            try {
-                port_.write(QByteArray(1, terminator));
-            } catch (const ZatError&) {
-                // The port is going away: nothing can follow the cut line anyway.
-            }
-        }
-        throw;
-    }
+    zat::sendModemLine(port_, cp1251::encode(text), terminator, [this] { waitForEmptyOutput(); });
 }
 
 bool SerialLink::exitProgram() {

@@ -23,11 +23,14 @@ namespace zat::link {
 struct LinkHooks {
     // The save action of the GPRS configuration file (the click of Command_save_gprs);
     // false when nothing was saved (the dialog cancelled, the file not writable).
-    std::function<bool()> saveConfiguration;
+    std::function<bool()> saveConfiguration{};
     // Ends the program (the window closes, the event loop quits).
-    std::function<void()> endProgram;
+    std::function<void()> endProgram{};
     // Called after the help timer has set Form_help.visible, so the window can show it.
-    std::function<void()> helpShown;
+    std::function<void()> helpShown{};
+    // Called once the link has taken a lost line in hand: the port may next be opened on
+    // another device.
+    std::function<void()> lineLost{};
 };
 
 // The configurator's serial link: the port controls of the main window, the receive
@@ -79,7 +82,6 @@ class SerialLink {
     // come back so that the port can be opened again, and the installer is told once.
     // Nothing of the settings in the window changes.
     void onLineLost();
-    static constexpr int kLineLostBoxNumber = 8021;
 
     Timer& Timer_pause() { return *timerPause_; }
     Timer& Timer_help() { return *timerHelp_; }
@@ -93,8 +95,7 @@ class SerialLink {
     // True when the program is ending; false when the installer chose to save and nothing
     // was saved, so that the edits are not lost.
     bool exitProgram();
-    // Sends one modem line paced; a send cut short (a time limit, a stalled port) still
-    // ends the line with `terminator` so that nothing sent later is read as part of it.
+    // Sends one modem line paced; a send cut short still ends the line (see modem_line.h).
     void sendModemLine(const QString& text, char terminator = '\r');
     void dial();
     void hangUp();

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -23,11 +22,11 @@
 #include "main_window.h"
 #include "port_choices.h"
 #include "port_trace.h"
-#include "program_start.h"
 #include "qt_dialogs.h"
 #include "qt_event_pump.h"
 #include "qt_serial_port.h"
 #include "remembered_choices.h"
+#include "window_program.h"
 #include "zat_error.h"
 
 namespace {
@@ -115,27 +114,14 @@ void pictureOfPortToolTip(zat::ui::MainWindow& window, const QString& dir) {
     });
 }
 
-void setNames() {
-    QCoreApplication::setApplicationName(kProgram);
-    QCoreApplication::setApplicationVersion(zat::programVersion());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (zat::asksHelpOrVersion(argc, argv)) {
-        // Answered without a display and without touching any file.
-        QCoreApplication core(argc, argv);
-        setNames();
-        parseOptions(core);
+    if (zat::answeredHelpOrVersion(argc, argv, kProgram,
+                                   [](QCoreApplication& core) { parseOptions(core); }))
         return 0;
-    }
     QApplication qapp(argc, argv);
-    setNames();
-    QGuiApplication::setDesktopFileName(QStringLiteral("zat-configurator"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zat-tools")));
-    // Qt's own boxes and file dialogs speak the window's language.
-    zat::installQtRussian(qapp);
+    zat::setUpWindowProgram(qapp, kProgram, QStringLiteral("zat-configurator"));
     // One look everywhere: the window's colours (link indicator, highlighted buttons) come
     // from the palette, which this style always honours.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) qapp.setStyle(fusion);

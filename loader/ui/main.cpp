@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -13,11 +12,11 @@
 #include "loader_texts.h"
 #include "loader_window.h"
 #include "port_trace.h"
-#include "program_start.h"
 #include "qt_dialogs.h"
 #include "qt_event_pump.h"
 #include "qt_serial_port.h"
 #include "remembered_choices.h"
+#include "window_program.h"
 #include "zat_error.h"
 
 // zat_loader: sends new firmware into a zat-u device in its loading mode.
@@ -59,27 +58,14 @@ Options parseOptions(const QCoreApplication& app) {
     return {p.value(shot), p.value(trace)};
 }
 
-void setNames() {
-    QCoreApplication::setApplicationName(kProgram);
-    QCoreApplication::setApplicationVersion(zat::programVersion());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (zat::asksHelpOrVersion(argc, argv)) {
-        // Answered without a display and without touching any file.
-        QCoreApplication core(argc, argv);
-        setNames();
-        parseOptions(core);
+    if (zat::answeredHelpOrVersion(argc, argv, kProgram,
+                                   [](QCoreApplication& core) { parseOptions(core); }))
         return 0;
-    }
     QApplication app(argc, argv);
-    setNames();
-    QGuiApplication::setDesktopFileName(QStringLiteral("zat-loader"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zat-tools")));
-    // Qt's own boxes and file dialogs speak the window's language.
-    zat::installQtRussian(app);
+    zat::setUpWindowProgram(app, kProgram, QStringLiteral("zat-loader"));
     const Options options = parseOptions(app);
     const QString& screenshot = options.screenshot;
     // A picture for the documentation shows the window as it starts for a new user.

@@ -207,8 +207,12 @@ TEST_F(FieldSafety, LeavingEndsOnlyWhenNothingTheInstallerAskedToSaveIsLost) {
         const bool csdEnabled = f.Check_csd_mode.enabled();
         f.Cmd[1].click();
         EXPECT_EQ(ended, c.ends ? 1 : 0);
-        if (c.file && c.ends) EXPECT_TRUE(QFile::exists(good));
-        if (!c.ends) EXPECT_EQ(f.Check_csd_mode.enabled(), csdEnabled);
+        if (c.file && c.ends) {
+            EXPECT_TRUE(QFile::exists(good));
+        }
+        if (!c.ends) {
+            EXPECT_EQ(f.Check_csd_mode.enabled(), csdEnabled);
+        }
     }
 }
 

@@ -206,6 +206,28 @@ TEST_F(SafeWritesTest, TheGlanceFollowsTheDeviceAndTheFile) {
     EXPECT_EQ(safe().matchDevice(), Match::Different);
 }
 
+TEST_F(SafeWritesTest, AfterALostLineNothingReadBeforeStandsForTheDeviceOnThePort) {
+    connectAndRead();
+    form().Text_short2.setText(QStringLiteral("Yard"));
+    port.loseLine();
+    clock.advance(3000);
+    // The cable may now go to another device: the window compares with nothing read.
+    EXPECT_EQ(safe().matchDevice(), Match::Unknown);
+    EXPECT_TRUE(safe().changeLines().isEmpty());
+    EXPECT_TRUE(safe().stateText().contains(QStringLiteral("настройки не считаны")))
+        << safe().stateText().toStdString();
+
+    form().Cmd[0].click();
+    ASSERT_TRUE(port.isOpen());
+    ASSERT_TRUE(clock.waitUntil([&] { return form().Command_send.enabled(); }, 10000));
+    writeAnswering(Dialogs::Answer::Yes);
+    EXPECT_TRUE(lastQuestion().contains(QStringLiteral("не считывались")))
+        << lastQuestion().toStdString();
+    // No backup claims to hold what the write replaced on this device.
+    EXPECT_TRUE(backupFiles(QStringLiteral("before-write")).isEmpty());
+    EXPECT_EQ(device.writes().size(), 1u);
+}
+
 TEST_F(SafeWritesTest, AFileWhoseChecksumDoesNotMatchIsStillOpenedButTheSummaryWarns) {
     connectAndRead();
     // The device's settings as a file, its image changed by one digit afterwards.

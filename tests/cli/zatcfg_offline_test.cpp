@@ -247,6 +247,18 @@ TEST_F(ZatcfgTest, AFileWhoseChecksumIsWrongIsReadWithAWarning) {
             << r.err.toStdString();
     }
     EXPECT_TRUE(run({QStringLiteral("dump"), factory}).err.isEmpty());
+
+    // The warning quotes the file's checksum characters; an escape sequence there must not
+    // reach the terminal.
+    bytes = readBytes(factory);
+    const qsizetype sum = bytes.indexOf("UI") + 2 + 2 * 1024;
+    bytes[sum] = '\x1b';
+    bytes[sum + 1] = 'c';
+    writeBytes(edited, bytes);
+    const ProcessOutcome r = run({QStringLiteral("dump"), edited});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("(\\x1Bc)"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(u'\x1b'));
 }
 
 TEST_F(ZatcfgTest, FailuresExitNonZeroWithOneLineSayingWhy) {

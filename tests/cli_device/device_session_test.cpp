@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         LossCase{"waiting for a frame", [](sim::SimDevice& d) { d.setSilent(true); }, 3000,
                  [](DeviceSession& s) { s.status(); },
                  "lost the line on COM1 while waiting for a status frame"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 TEST(DeviceSessionTest, ADialCutShortByItsLimitEndsItsLineBeforeTheHangUp) {
     Rig rig(true);

@@ -349,7 +349,8 @@ TEST_F(ZatcfgDevice, ReadOfSeveralPortsSavesOneFilePerPort) {
     EXPECT_EQ(r.exitCode, 2);
     const QStringList l = lines(r.out);
     ASSERT_EQ(l.size(), 3) << r.out.toStdString();
-    const QString fileA = QDir(path("out")).filePath(a.tty().mid(5).replace(u'/', u'_') + ".php");
+    // Named after the port's path (a link outside /dev here).
+    const QString fileA = QDir(path("out")).filePath(QString(a.tty()).replace(u'/', u'_') + ".php");
     EXPECT_EQ(l[0], QStringLiteral("%1: ok: read (L    OK), saved to %2").arg(a.tty(), fileA));
     EXPECT_TRUE(l[1].startsWith(b.tty() + QStringLiteral(": FAILED: no answer from the device")));
     EXPECT_FALSE(dump(fileA).isEmpty());
@@ -401,6 +402,27 @@ TEST_F(ZatcfgDevice, MonitorShowsAZoneTrippedBySignal) {
     ASSERT_EQ(l.size(), 2) << l.join(u'\n').toStdString();
     EXPECT_TRUE(l[0].contains(QStringLiteral(" input1=норма ")));
     EXPECT_EQ(l[1].section(u' ', 1), QStringLiteral("input1=АЛАРМ"));
+}
+
+TEST_F(ZatcfgDevice, CtrlCEndsAMonitorOverACallAfterHangingUp) {
+    const QString log = path("sim.log");
+    Simulator sim({QStringLiteral("--modem"), QStringLiteral("--status-ms"), QStringLiteral("100"),
+                   QStringLiteral("--log"), log});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    QProcess monitor;
+    monitor.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
+                  {QStringLiteral("monitor"), QStringLiteral("--port"), sim.tty(),
+                   QStringLiteral("--csd"), QStringLiteral("1")});
+    ASSERT_TRUE(monitor.waitForStarted(5000));
+    // Watching once the first line is out.
+    ASSERT_TRUE(monitor.waitForReadyRead(20000));
+    ::kill(pid_t(monitor.processId()), SIGINT);
+    ASSERT_TRUE(monitor.waitForFinished(20000));
+    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(monitor.exitCode(), 0) << monitor.readAllStandardError().toStdString();
+    const QString heard = QString::fromUtf8(readBytes(log));
+    EXPECT_GT(heard.indexOf(QStringLiteral("ATH")), heard.indexOf(QStringLiteral("ATD1")))
+        << heard.toStdString();
 }
 
 TEST_F(ZatcfgDevice, TraceRecordsBothDirectionsWithTimes) {

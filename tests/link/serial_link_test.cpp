@@ -290,9 +290,10 @@ TEST_F(LinkFixture, ExitAsksTwiceAndSavesOnAnyYes) {
 }
 
 TEST_F(LinkFixture, FailedSaveOnExitShowsTheErrorAndTheProgramGoesOn) {
-    link->setHooks({[]() -> bool { throw ZatError(errnum::kFileIo, "Нет доступа к файлу"); },
-                    [this] { ++ends; },
-                    {}});
+    link->setHooks({.saveConfiguration = []() -> bool {
+                        throw ZatError(errnum::kFileIo, "Нет доступа к файлу");
+                    },
+                    .endProgram = [this] { ++ends; }});
     dialogs.queueAnswer(Answer::Yes);
     form.Cmd[1].click();
     EXPECT_EQ(ends, 0);

@@ -266,8 +266,9 @@ TEST(TransferArithmetic, AFileIsCheckedAgainstWhatTheDeviceWillTake) {
          }) {
         const auto check = FirmwareTransfer::checkFile(layout(c.size, c.announced), c.un);
         EXPECT_EQ(check.fault, c.fault) << c.size << " " << c.announced << " " << c.un;
-        if (c.fault == Fault::None || c.fault == Fault::TooFewBlocks)
+        if (c.fault == Fault::None || c.fault == Fault::TooFewBlocks) {
             EXPECT_EQ(check.blocksNeeded, c.blocksNeeded) << c.size << " " << c.announced;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cp1251.h"
+#include "limited_event_pump.h"
 #include "link_primitives.h"
 #include "loader_fixture.h"
 #include "zat_error.h"
@@ -328,4 +329,30 @@ TEST_F(LinkTest, HangUpEndsATransferThatWaitsForItsDevice) {
     EXPECT_EQ(loader.transfer().report().blocksWritten, 1);
     EXPECT_TRUE(form().Command_open_file_.enabled());
     EXPECT_EQ(form().Command_open_file_.caption(), QStringLiteral("Открыть и отправить файл"));
+}
+
+// zatload dials under a time limit. A modem that stops taking bytes in the middle of the
+// dial line must not get the hang-up's "+++" and "ATH" typed onto the end of that line.
+TEST(LoaderLinkUnderALimit, ADialCutShortEndsItsLineBeforeTheHangUp) {
+    QTemporaryDir dir;
+    SimClock clock;
+    FakeSerialPort port{clock};
+    ScriptedDialogs dialogs;
+    LimitedEventPump pump(clock);
+    loader::Loader loader(port, pump, dialogs, dir.path());
+    loader.start();
+    loader.form().Check_csd_mode.setChecked(true);
+    loader.clickCsdMode();
+    loader.clickCmd(0);
+    ASSERT_TRUE(port.isOpen());
+    loader.form().Text_zat_phone.setText(QStringLiteral("+38067"));
+
+    port.setStalled(true);
+    pump.setLimit(1000, QStringLiteral("the modem did not take the dial command"));
+    loader.clickDial();
+    pump.clearLimit();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    port.setStalled(false);
+    loader.clickHangUp();
+    EXPECT_EQ(port.writtenBytes(), QByteArray("A\r+++ATH\r"));
 }

@@ -1,0 +1,55 @@
+#include "interrupt_watch.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <csignal>
+
+namespace zat {
+namespace {
+
+// The signal handler may only do what is safe in a handler: one write to this pair, read
+// back in the event loop.
+int wakeFds[2] = {-1, -1};
+
+extern "C" void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeFds[1], &byte, 1);
+}
+
+void setHandler(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa = {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    ::sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+InterruptWatch::InterruptWatch(std::function<void()> onInterrupt)
+    : onInterrupt_(std::move(onInterrupt)) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeFds) != 0) return;
+    notifier_ = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(wakeFds[0], &byte, 1);
+        if (interrupted_) return;
+        interrupted_ = true;
+        if (onInterrupt_) onInterrupt_();
+    });
+    // SA_RESETHAND: the second signal takes its usual course.
+    for (int sig : {SIGINT, SIGTERM}) setHandler(sig, onSignal, SA_RESETHAND | SA_RESTART);
+}
+
+InterruptWatch::~InterruptWatch() {
+    if (!notifier_) return;
+    for (int sig : {SIGINT, SIGTERM}) setHandler(sig, SIG_DFL, 0);
+    delete notifier_;
+    ::close(wakeFds[0]);
+    ::close(wakeFds[1]);
+    wakeFds[0] = wakeFds[1] = -1;
+}
+
+}  // namespace zat

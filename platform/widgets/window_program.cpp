@@ -1,0 +1,34 @@
+#include "window_program.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include "program_start.h"
+
+namespace zat {
+namespace {
+
+void setNames(const QString& program) {
+    QCoreApplication::setApplicationName(program);
+    QCoreApplication::setApplicationVersion(programVersion());
+}
+
+}  // namespace
+
+bool answeredHelpOrVersion(int& argc, char** argv, const QString& program,
+                           const std::function<void(QCoreApplication&)>& parse) {
+    if (!asksHelpOrVersion(argc, argv)) return false;
+    QCoreApplication core(argc, argv);
+    setNames(program);
+    parse(core);
+    return true;
+}
+
+void setUpWindowProgram(QApplication& app, const QString& program, const QString& desktopEntry) {
+    setNames(program);
+    QGuiApplication::setDesktopFileName(desktopEntry);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zat-tools")));
+    installQtRussian(app);
+}
+
+}  // namespace zat

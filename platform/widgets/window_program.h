@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QApplication;
+class QCoreApplication;
+
+namespace zat {
+
+// The start both window programs share.
+//
+// answeredHelpOrVersion: when the command line only asks for --help or --version, answers it
+// without a display and without touching any file (`parse` reads the command line, which
+// prints the answer) and returns true; the program then ends with status 0.
+bool answeredHelpOrVersion(int& argc, char** argv, const QString& program,
+                           const std::function<void(QCoreApplication&)>& parse);
+
+// Names the program (for its settings and --version), ties its windows to its desktop entry
+// and the suite's icon, and lets Qt's own boxes and file dialogs speak the window's language.
+void setUpWindowProgram(QApplication& app, const QString& program, const QString& desktopEntry);
+
+}  // namespace zat
