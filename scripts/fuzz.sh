@@ -41,7 +41,7 @@ for t in "${TARGETS[@]}"; do
     mkdir -p "build-fuzz/corpus/$t" "build-fuzz/findings/$t"
     echo "== $t: ${SECONDS_EACH} s"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        "build-fuzz/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -max_len=4096 -timeout=20 \
+        "build-fuzz/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -max_len=8192 -timeout=20 \
         -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="build-fuzz/findings/$t/" \
         "build-fuzz/corpus/$t" "fuzz/corpus/$t"

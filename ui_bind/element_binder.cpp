@@ -88,7 +88,7 @@ void ElementBinder::guarded(const std::function<void()>& action) const {
     } catch (const ZatError& e) {
         if (onError_) onError_(e.number(), e.description());
     } catch (const std::exception& e) {
-        if (onError_) onError_(51, QString::fromLocal8Bit(e.what()));
+        if (onError_) onError_(errnum::kInternalError, QString::fromLocal8Bit(e.what()));
     }
 }
 

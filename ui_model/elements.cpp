@@ -3,10 +3,6 @@
 #include "zat_error.h"
 
 namespace zat::model {
-namespace {
-constexpr int kInvalidPropertyValue = 380;
-}  // namespace
-
 Element::Element(Registry& reg, Kind kind, QString name, int index)
     : kind_(kind), name_(std::move(name)), index_(index) {
     reg.add(this);
@@ -67,7 +63,7 @@ void TextField::setSelectionLength(int n) {
 
 void CheckBox::setValue(int v) {
     if (v < 0 || v > 2)
-        throw ZatError(kInvalidPropertyValue,
+        throw ZatError(errnum::kInvalidPropertyValue,
                        QStringLiteral("Invalid property value: %1 = %2").arg(fullName()).arg(v));
     if (value_ == v) return;
     value_ = v;
@@ -89,7 +85,7 @@ void ListChoice::addItem(const QString& item) {
 void ListChoice::setListIndex(int i) {
     if (i < -1 || i >= items_.size())
         throw ZatError(
-            kInvalidPropertyValue,
+            errnum::kInvalidPropertyValue,
             QStringLiteral("Invalid property value: %1.ListIndex = %2").arg(fullName()).arg(i));
     if (index_ == i) return;
     index_ = i;
@@ -181,7 +177,7 @@ void TabControl::setTabCaption(int tab, const QString& c) {
 
 void TabControl::setCurrentTab(int tab) {
     if (tab < 0 || tab >= captions_.size())
-        throw ZatError(kInvalidPropertyValue,
+        throw ZatError(errnum::kInvalidPropertyValue,
                        QStringLiteral("Invalid property value: %1.Tab = %2").arg(name()).arg(tab));
     if (current_ == tab) return;
     current_ = tab;

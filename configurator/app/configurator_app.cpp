@@ -14,10 +14,6 @@
 namespace zat::app {
 
 namespace {
-// A failure that is not one of ours (a bug) still reaches the start-up's trap with a
-// description, as the platform's run-time errors do.
-constexpr int kInternalError = 51;
-
 QString startQuestion() {
     return QStringLiteral("В приборе залита альтернативная прошивка Duzizuravid ") +
            ConfiguratorApp::versionText() + QStringLiteral("?");
@@ -91,7 +87,9 @@ bool ConfiguratorApp::startUp(StartQuestion question) {
         showCaptionFile();
         return true;
     } catch (const std::exception& e) {
-        const ZatError wrapped(kInternalError, QString::fromLocal8Bit(e.what()));
+        // A failure that is not one of ours (a bug) still reaches the start-up's trap with
+        // a description, as the platform's run-time errors do.
+        const ZatError wrapped(errnum::kInternalError, QString::fromLocal8Bit(e.what()));
         captionOutcome_ = files::startUpFailed(form_, dialogs_, wrapped, workingDir_);
         showCaptionFile();
         return true;

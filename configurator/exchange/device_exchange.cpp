@@ -322,14 +322,17 @@ void DeviceExchange::sendPoll() {
     indicator.setBackColour(indicator.backColour() != model::kSystemHighlight
                                 ? model::kSystemHighlight
                                 : model::kSystemButtonFace);
-    form_.Command_receiv.setEnabled(true);
-    form_.Command_send.setEnabled(true);
+    // While a write is being checked its buttons stay disabled (a click would drop the
+    // check unseen); the check gives them back when it ends.
+    const bool checking = verification_.outcome == WriteVerification::Outcome::Pending;
+    form_.Command_receiv.setEnabled(!checking);
+    form_.Command_send.setEnabled(!checking);
     form_.Command_send.setCaption(QStringLiteral("Записать настройки"));
     form_.Command_receiv.setCaption(QStringLiteral("Считать настройки"));
     form_.Command_send.setBackColour(model::kSystemButtonFace);
-    form_.Command_set_time.setEnabled(true);
+    form_.Command_set_time.setEnabled(!checking);
     form_.SSTab1.setEnabled(true);
-    form_.Command_flat.setEnabled(true);
+    form_.Command_flat.setEnabled(!checking);
     pump_.pumpEvents();
     emitEvent(ExchangeEvent::PollSent);
 }

@@ -23,7 +23,7 @@ void setColumn(Grid& g, int col, const std::array<int, 7>& rows) {
 }  // namespace
 
 void Form::common_default() {
-    // 1. General settings.
+    // General settings.
     Combo_auto_oxrana_on.setListIndex(0);
     Combo_auto_oxrana_off.setListIndex(0);
     Text_charge1.setText(QStringLiteral("433"));
@@ -39,12 +39,12 @@ void Form::common_default() {
     Combo_short_beep.setListIndex(0);
     Text_Tds.setText(QStringLiteral("22"));
 
-    // 2. Owner 1 and the e-mail receive both temperature reports.
+    // Owner 1 and the e-mail receive both temperature reports.
     setRect(MSFlexGrid_temperature, 1, 2, 1, MSFlexGrid_temperature.cols() - 1, false);
     for (int r : {1, 2})
         for (int c : {1, 9}) MSFlexGrid_temperature.setMarked(r, c, true);
 
-    // 3.
+    // Microphone, GPRS and reports, thresholds, temperatures, outputs and siren.
     Combo_mic.setListIndex(1);
     Check_gprs.setValue(0);
     Check_oxrana_gprs.setValue(1);
@@ -74,7 +74,7 @@ void Form::common_default() {
     Text_port.setText(QStringLiteral("80"));
     Text_len_beep.setText(QStringLiteral("60"));
 
-    // 4. Grids over their full shapes.
+    // Grids over their full shapes.
     setRect(MSFlexGrid_sms_command, 0, 7, 0, 0, false);
     setRect(MSFlexGrid_active_unch, 0, 7, 0, 0, true);
     setRect(MSFlexGrid_dtmf_oxr, 1, 2, 1, 8, false);
@@ -85,18 +85,18 @@ void Form::common_default() {
     MSFlexGrid_inputs_properties.setMarked(3, 7, true);
     setRect(MSFlexGrid_inputs_to_out, 1, 3, 0, 7, false);
 
-    // 5.
+    // Alarm and arming delays.
     Text_Len_alarm_delay.setText(QStringLiteral("30"));
     Text_Len_Oxrana_delay.setText(QStringLiteral("30"));
     Check_full_circle.setValue(1);
 
-    // 6.
+    // Arming notices, and the owners' calls and SMS per input.
     setRect(MSFlexGrid_input_oxr, 1, 2, 1, 8, false);
     setRect(MSFlexGrid_call_to_owner, 1, 8, 0, 7, false);
     setRect(MSFlexGrid_sms_to_owner, 1, 8, 0, 7, false);
     setRect(MSFlexGrid_z_o, 1, 8, 0, 7, true);
 
-    // 7.
+    // Supply and analogue thresholds, input filters, calls and SMS to each owner.
     Text_lev_12v.setText(QStringLiteral("135"));
     Text_lev_z6.setText(QStringLiteral("30"));
     for (int k = 1; k <= 8; ++k) textF(k).setText(QStringLiteral("20"));

@@ -60,6 +60,33 @@ TEST_F(WriteVerificationTest, AFaithfulDeviceVerifiesAndTheWindowShowsWhatItSent
     EXPECT_EQ(form.Text_short2.text(), QStringLiteral("Garage"));
 }
 
+TEST_F(WriteVerificationTest, ASlowReadBackKeepsTheButtonsUntilTheCheckEnds) {
+    // The device answers the read-back late and sends a status frame before it.
+    form.Text_short2.setText(QStringLiteral("Garage"));
+    bool checking = false;
+    int pollsWhileChecking = 0;
+    bool enabledWhileChecking = false;
+    exchange->setOnEvent([&](ExchangeEvent e) {
+        if (e == ExchangeEvent::WriteAcknowledged) device.setAnswerDelayMs(3000);
+        if (e == ExchangeEvent::ReadRequestSent) {
+            checking = true;
+            clock.schedule(1000, [&] { device.sendStatusNow(); });
+        }
+        if (e == ExchangeEvent::VerifyOk || e == ExchangeEvent::VerifyFailed) checking = false;
+        if (e == ExchangeEvent::PollSent && checking) {
+            ++pollsWhileChecking;
+            enabledWhileChecking = enabledWhileChecking || form.Command_send.enabled() ||
+                                   form.Command_receiv.enabled() || form.Command_flat.enabled();
+        }
+    });
+
+    EXPECT_EQ(writeAndCheck().outcome, Outcome::Same);
+    ASSERT_GT(pollsWhileChecking, 0) << "the device's frames went on during the check";
+    // A click now would have dropped the check unseen.
+    EXPECT_FALSE(enabledWhileChecking);
+    EXPECT_TRUE(form.Command_send.enabled());
+}
+
 TEST_F(WriteVerificationTest, AByteStoredWronglyFailsTheCheckAndKeepsTheWindow) {
     // Byte of the name of input 1 (Text_short1 in the layout).
     int offset = -1;
@@ -120,14 +147,19 @@ TEST_F(WriteVerificationTest, AReadClickedAfterAnUnansweredCheckIsAnOrdinaryRead
     clock.advance(3000);
     ASSERT_EQ(exchange->lastVerification().outcome, Outcome::Pending);
 
-    // The poll gives the buttons back at last; the installer reads.
+    // The buttons come back once the check has given up (never while it still waits: a
+    // click would drop it unseen); the installer then reads.
     ASSERT_TRUE(runUntil([&] { return form.Command_receiv.enabled(); }));
+    const Outcome gaveUp = exchange->lastVerification().outcome;
+    EXPECT_TRUE(gaveUp == Outcome::NoReply || gaveUp == Outcome::BadChecksum) << int(gaveUp);
+    EXPECT_EQ(exchange->counters().verifiesFailed, 1);
     device.setReadReplyMode(sim::ReadReplyMode::Plain);
     form.Buffer.clear();
     form.Command_receiv.click();
     ASSERT_TRUE(runUntil([&] { return exchange->counters().readsOk > 0; }));
     EXPECT_EQ(form.Label_ok.caption(), QStringLiteral("L    OK"));
-    EXPECT_EQ(exchange->counters().verifiesOk + exchange->counters().verifiesFailed, 0);
+    EXPECT_EQ(exchange->counters().verifiesOk, 0);
+    EXPECT_EQ(exchange->counters().verifiesFailed, 1);
 }
 
 }  // namespace
