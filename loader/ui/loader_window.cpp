@@ -50,8 +50,6 @@ QFrame* box() {
     return f;
 }
 
-}  // namespace
-
 // What assistive technology calls the fields that have no caption of their own.
 QString spokenName(const LoaderForm& f, const model::Element& e) {
     if (&e == &f.cmbPort) return QStringLiteral("Порт");
@@ -65,6 +63,8 @@ QString spokenName(const LoaderForm& f, const model::Element& e) {
     if (&e == &f.Label_data_cable_error) return f.Label6.caption().simplified();
     return {};
 }
+
+}  // namespace
 
 LoaderWindow::LoaderWindow(Loader& loader, QWidget* parent) : QWidget(parent), loader_(loader) {
     LoaderForm& f = loader_.form();
