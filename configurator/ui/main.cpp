@@ -21,13 +21,10 @@
 #include "data_folder.h"
 #include "main_window.h"
 #include "port_choices.h"
-#include "port_trace.h"
 #include "qt_dialogs.h"
 #include "qt_event_pump.h"
-#include "qt_serial_port.h"
 #include "remembered_choices.h"
 #include "window_program.h"
-#include "zat_error.h"
 
 namespace {
 
@@ -135,13 +132,8 @@ int main(int argc, char** argv) {
     if (remember) choices = zat::RememberedChoices::load(kProgram);
 
     zat::QtEventPump pump;
-    std::unique_ptr<zat::SerialPort> port;
-    try {
-        port = zat::tracedPort(std::make_unique<zat::QtSerialPort>(), options.tracePath);
-    } catch (const zat::ZatError& e) {
-        std::fprintf(stderr, "zat_configurator: %s\n", qPrintable(e.description()));
-        return 2;
-    }
+    const std::unique_ptr<zat::SerialPort> port = zat::windowPort(kProgram, options.tracePath);
+    if (!port) return 2;
     zat::QtDialogs dialogs;
     dialogs.setLastFolder(choices.lastFolder);
     std::function<void()> saveChoices;

@@ -11,13 +11,10 @@
 #include "loader_port_choices.h"
 #include "loader_texts.h"
 #include "loader_window.h"
-#include "port_trace.h"
 #include "qt_dialogs.h"
 #include "qt_event_pump.h"
-#include "qt_serial_port.h"
 #include "remembered_choices.h"
 #include "window_program.h"
-#include "zat_error.h"
 
 // zat_loader: sends new firmware into a zat-u device in its loading mode.
 namespace {
@@ -76,13 +73,8 @@ int main(int argc, char** argv) {
     if (remember) choices = zat::RememberedChoices::load(kProgram);
 
     zat::QtEventPump pump;
-    std::unique_ptr<zat::SerialPort> port;
-    try {
-        port = zat::tracedPort(std::make_unique<zat::QtSerialPort>(), options.tracePath);
-    } catch (const zat::ZatError& e) {
-        std::fprintf(stderr, "zat_loader: %s\n", qPrintable(e.description()));
-        return 2;
-    }
+    const std::unique_ptr<zat::SerialPort> port = zat::windowPort(kProgram, options.tracePath);
+    if (!port) return 2;
     // The loader's boxes without a title carry its name; its file dialog opens where it runs
     // (or where the last firmware file was chosen).
     zat::QtDialogs dialogs({.untitledShowsProgramName = true, .startInWorkingDir = true});

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 
+#include "port_trace.h"
 #include "program_start.h"
+#include "qt_serial_port.h"
+#include "zat_error.h"
 
 namespace zat {
 namespace {
@@ -29,6 +33,15 @@ void setUpWindowProgram(QApplication& app, const QString& program, const QString
     QGuiApplication::setDesktopFileName(desktopEntry);
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zat-tools")));
     installQtRussian(app);
+}
+
+std::unique_ptr<SerialPort> windowPort(const QString& program, const QString& tracePath) {
+    try {
+        return tracedPort(std::make_unique<QtSerialPort>(), tracePath);
+    } catch (const ZatError& e) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(e.description()));
+        return nullptr;
+    }
 }
 
 }  // namespace zat

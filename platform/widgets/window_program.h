@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+#include "serial_port.h"
 
 class QApplication;
 class QCoreApplication;
@@ -19,5 +22,10 @@ bool answeredHelpOrVersion(int& argc, char** argv, const QString& program,
 // Names the program (for its settings and --version), ties its windows to its desktop entry
 // and the suite's icon, and lets Qt's own boxes and file dialogs speak the window's language.
 void setUpWindowProgram(QApplication& app, const QString& program, const QString& desktopEntry);
+
+// The window's serial port, with the line trace into `tracePath` when one was asked for;
+// null after saying on stderr why the trace file cannot be written (the program then ends
+// with status 2).
+std::unique_ptr<SerialPort> windowPort(const QString& program, const QString& tracePath);
 
 }  // namespace zat
