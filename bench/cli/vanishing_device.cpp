@@ -74,8 +74,12 @@ int main(int argc, char** argv) {
     if (tty.empty()) return 2;
 
     std::vector<std::string> toolArgs;
+    // The firmware file goes into a scratch folder of this run, removed at the end.
+    char scratch[] = "/tmp/vanishing_device.XXXXXX";
+    std::string firmware;
     if (load) {
-        const std::string firmware = "/tmp/vanishing_device_fw.u";
+        if (!::mkdtemp(scratch)) return 2;
+        firmware = std::string(scratch) + "/fw.u";
         std::ofstream f(firmware, std::ios::binary);
         f.write("\xF0\x00\x01\x00", 4);
         for (int i = 0; i < 31 * 1040; ++i) f.put(char((i * 11) & 0xFF));
@@ -94,6 +98,10 @@ int main(int argc, char** argv) {
     ::wait4(tool, &status, 0, &usage);
     const double exitS = std::chrono::duration<double>(Clock::now() - lost).count();
     ::waitpid(sim, nullptr, 0);
+    if (!firmware.empty()) {
+        std::remove(firmware.c_str());
+        ::rmdir(scratch);
+    }
 
     const double total = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
