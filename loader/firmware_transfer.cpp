@@ -140,7 +140,16 @@ Steps<FirmwareTransfer::Report> FirmwareTransfer::runSteps(QString path) {
             report_.end = End::Failed;
             report_.error = e.description();
             report_.errorNumber = e.number();
-            dialogs_.message(e.description(), QString(), Dialogs::Icon::None);
+            if (e.number() == errnum::kLineLost) {
+                // As the box of a line lost while idle, with what to do about the transfer.
+                dialogs_.message(
+                    e.description() + QStringLiteral(".\nПрошивка не загружена. Проверьте кабель, "
+                                                     "снова откройте порт и отправьте файл ещё "
+                                                     "раз."),
+                    QStringLiteral("Error#%1").arg(errnum::kLineLost), Dialogs::Icon::Critical);
+            } else {
+                dialogs_.message(e.description(), QString(), Dialogs::Icon::None);
+            }
         } catch (...) {
             // The program is ending (or worse): nothing more is shown.
             file_.close();

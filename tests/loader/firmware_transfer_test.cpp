@@ -280,7 +280,11 @@ TEST_F(TransferTest, ALineLostMidTransferEndsItAtOnceAndGivesThePortControlsBack
     EXPECT_LT(r.unitsSent, 248);
     EXPECT_EQ(clock.nowMs(), 150);  // not a moment of waiting for the device after the loss
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Связь с портом COM1 потеряна"));
+    // Said as a line lost while idle is, with what to do about the transfer.
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Связь с портом COM1 потеряна.\nПрошивка не загружена. Проверьте "
+                             "кабель, снова откройте порт и отправьте файл ещё раз."));
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error#8021"));
     EXPECT_EQ(form().Command_open_file_.caption(), QStringLiteral("Открыть и отправить файл"));
     EXPECT_FALSE(form().Command_open_file_.enabled());  // until the port is open again
     for (const model::Element* c : std::initializer_list<const model::Element*>{
