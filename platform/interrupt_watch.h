@@ -18,8 +18,6 @@ class InterruptWatch : public QObject {
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
-    bool interrupted() const { return interrupted_; }
-
   private:
     std::function<void()> onInterrupt_;
     QSocketNotifier* notifier_ = nullptr;

@@ -63,11 +63,7 @@ Options parseOptions(const QCoreApplication& app) {
     QCommandLineOption quit(QStringLiteral("quit-when-shown"),
                             QStringLiteral("Exit once the window is on the screen."));
     quit.setFlags(QCommandLineOption::HiddenFromHelp);
-    const QCommandLineOption trace(
-        QStringLiteral("trace"),
-        QStringLiteral("Write every byte on the serial line, both ways, with its time, to FILE "
-                       "(for support)."),
-        QStringLiteral("FILE"));
+    const QCommandLineOption trace = zat::traceOption();
     p.addOption(yes);
     p.addOption(trace);
     p.addOption(shots);

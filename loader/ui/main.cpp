@@ -44,11 +44,7 @@ Options parseOptions(const QCoreApplication& app) {
                             QStringLiteral("Save a picture of the window into FILE and exit."),
                             QStringLiteral("FILE"));
     shot.setFlags(QCommandLineOption::HiddenFromHelp);
-    const QCommandLineOption trace(
-        QStringLiteral("trace"),
-        QStringLiteral("Write every byte on the serial line, both ways, with its time, to FILE "
-                       "(for support)."),
-        QStringLiteral("FILE"));
+    const QCommandLineOption trace = zat::traceOption();
     p.addOption(trace);
     p.addOption(shot);
     p.process(app);

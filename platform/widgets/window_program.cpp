@@ -35,6 +35,14 @@ void setUpWindowProgram(QApplication& app, const QString& program, const QString
     installQtRussian(app);
 }
 
+QCommandLineOption traceOption() {
+    return QCommandLineOption(
+        QStringLiteral("trace"),
+        QStringLiteral("Write every byte on the serial line, both ways, with its time, to FILE "
+                       "(for support)."),
+        QStringLiteral("FILE"));
+}
+
 std::unique_ptr<SerialPort> windowPort(const QString& program, const QString& tracePath) {
     try {
         return tracedPort(std::make_unique<QtSerialPort>(), tracePath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCommandLineOption>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -22,6 +23,9 @@ bool answeredHelpOrVersion(int& argc, char** argv, const QString& program,
 // Names the program (for its settings and --version), ties its windows to its desktop entry
 // and the suite's icon, and lets Qt's own boxes and file dialogs speak the window's language.
 void setUpWindowProgram(QApplication& app, const QString& program, const QString& desktopEntry);
+
+// --trace FILE of both windows: every byte on the line into FILE, for support.
+QCommandLineOption traceOption();
 
 // The window's serial port, with the line trace into `tracePath` when one was asked for;
 // null after saying on stderr why the trace file cannot be written (the program then ends

@@ -547,25 +547,17 @@ TEST_F(ZatcfgDevice, ADeviceThatVanishesEndsTheCommandAtOnce) {
         Simulator sim({QStringLiteral("--chunk"), QStringLiteral("32:100"),
                        QStringLiteral("--status-ms"), QStringLiteral("500")});
         ASSERT_FALSE(sim.tty().isEmpty());
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
-                c.command + QStringList{QStringLiteral("--port"), sim.tty()});
-        ASSERT_TRUE(p.waitForStarted(5000));
-        EXPECT_FALSE(p.waitForFinished(c.killAfterMs)) << p.readAllStandardError().toStdString();
-        QElapsedTimer sinceLoss;
-        sinceLoss.start();
-        sim.kill();
-        ASSERT_TRUE(p.waitForFinished(10000));
-        const qint64 ms = sinceLoss.elapsed();
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        EXPECT_EQ(p.exitCode(), 2);
-        EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
-        EXPECT_TRUE(err.startsWith(QStringLiteral("zatcfg: lost the line on %1 ").arg(sim.tty())))
-            << err.toStdString();
-        EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << err.toStdString();
+        const Outcome r =
+            runUntilDeviceVanishes(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
+                                   c.command + QStringList{QStringLiteral("--port"), sim.tty()},
+                                   dir.path(), sim, c.killAfterMs);
+        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("zatcfg: lost the line on %1 ").arg(sim.tty())))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
         // Within a second of the loss (with room for a loaded machine).
-        EXPECT_LT(ms, 2000);
+        EXPECT_LT(r.elapsedMs, 2000);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "configurator_program.h"
 #include "image_encoder.h"
@@ -68,7 +69,18 @@ class WindowWithDevice : public ::testing::Test {
         ASSERT_TRUE(pump.waitUntil([this] { return QFileInfo::exists(linkPath); }, 5000));
     }
 
+    // The window as an installer starts it (the firmware question answered Yes), with the
+    // first start's note about the caption file cleared; ending the program counts `ended`.
+    void startWindow() {
+        program = std::make_unique<ConfiguratorProgram>(port, pump, dialogs, dir.path(),
+                                                        [this] { ++ended; });
+        ASSERT_TRUE(program->start(app::ConfiguratorApp::StartQuestion::AnsweredYes));
+        window = program->window();
+        dialogs.clear();
+    }
+
     void TearDown() override {
+        program.reset();
         qunsetenv("ZAT_COM1");
         sim.terminate();
         if (!sim.waitForFinished(3000)) sim.kill();
@@ -79,43 +91,43 @@ class WindowWithDevice : public ::testing::Test {
     QStringList simulatorFaults;  // more options of the simulator
     QProcess sim;
     QtEventPump pump;
+    QtSerialPort port;
+    zat::test::ScriptedDialogs dialogs;
+    int ended = 0;
+    std::unique_ptr<ConfiguratorProgram> program;
+    MainWindow* window = nullptr;
 };
 
 TEST_F(WindowWithDevice, TheFirstStatusFrameFillsTheWindowFromTheDevice) {
-    QtSerialPort port;
-    zat::test::ScriptedDialogs dialogs;
-    ConfiguratorProgram program(port, pump, dialogs, dir.path());
-    ASSERT_TRUE(program.start(app::ConfiguratorApp::StartQuestion::AnsweredYes));
-    MainWindow& window = *program.window();
-    dialogs.clear();  // the first start's note about the caption file
+    ASSERT_NO_FATAL_FAILURE(startWindow());
 
-    auto* connect = qobject_cast<QPushButton*>(window.widget(QStringLiteral("Cmd(0)")));
+    auto* connect = qobject_cast<QPushButton*>(window->widget(QStringLiteral("Cmd(0)")));
     QTest::mouseClick(connect, Qt::LeftButton);
     ASSERT_TRUE(port.isOpen()) << (dialogs.shown().empty() ? std::string()
                                                            : dialogs.shown()[0].text.toStdString());
     EXPECT_EQ(port.devicePath(), linkPath);  // COM1 as ZAT_COM1 names it
 
-    model::Form& f = program.app().form();
+    model::Form& f = program->app().form();
     ASSERT_TRUE(
         pump.waitUntil([&] { return f.Label_ok.caption() == QStringLiteral("L    OK"); }, 20000))
         << "Label_ok: " << f.Label_ok.caption().toStdString();
     EXPECT_TRUE(dialogs.shown().empty());
 
     auto text = [&](const char* name) {
-        return qobject_cast<QLineEdit*>(window.widget(QString::fromLatin1(name)))->text();
+        return qobject_cast<QLineEdit*>(window->widget(QString::fromLatin1(name)))->text();
     };
     EXPECT_EQ(text("phone(1)"), QStringLiteral("+380501234567"));
     EXPECT_EQ(text("Text_short3"), QStringLiteral("DOOR"));
     EXPECT_EQ(text("Text_f_2"), QStringLiteral("77"));
     EXPECT_EQ(f.Combo_out2.listIndex(), 14);
-    EXPECT_TRUE(window.widget(QStringLiteral("Text_ip"))->isEnabled());
-    EXPECT_TRUE(window.widget(QStringLiteral("Text_Tds"))->isEnabled());
+    EXPECT_TRUE(window->widget(QStringLiteral("Text_ip"))->isEnabled());
+    EXPECT_TRUE(window->widget(QStringLiteral("Text_Tds"))->isEnabled());
     EXPECT_EQ(f.Label_version.caption(), QStringLiteral("2i0.1"));
-    EXPECT_FALSE(window.widget(QStringLiteral("Label_link"))->isHidden());
+    EXPECT_FALSE(window->widget(QStringLiteral("Label_link"))->isHidden());
 
     // The device goes on being polled, and the exchange buttons come back.
     ASSERT_TRUE(pump.waitUntil(
-        [&] { return window.widget(QStringLiteral("Command_send"))->isEnabled(); }, 10000));
+        [&] { return window->widget(QStringLiteral("Command_send"))->isEnabled(); }, 10000));
 }
 
 TEST_F(WindowWithDevice, ADeviceThatVanishesMidReadLeavesTheSettingsAndTheWindowReconnects) {
@@ -123,17 +135,12 @@ TEST_F(WindowWithDevice, ADeviceThatVanishesMidReadLeavesTheSettingsAndTheWindow
     sim.waitForFinished(3000);
     startSimulator({QStringLiteral("--chunk"), QStringLiteral("32:100")});  // a 3 s reply
 
-    QtSerialPort port;
-    zat::test::ScriptedDialogs dialogs;
-    ConfiguratorProgram program(port, pump, dialogs, dir.path());
-    ASSERT_TRUE(program.start(app::ConfiguratorApp::StartQuestion::AnsweredYes));
-    MainWindow& window = *program.window();
-    dialogs.clear();
-    model::Form& f = program.app().form();
+    ASSERT_NO_FATAL_FAILURE(startWindow());
+    model::Form& f = program->app().form();
     f.Text_short1.setText(QStringLiteral("KITCHEN"));
     f.phone[2].setText(QStringLiteral("+380671112233"));
 
-    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Cmd(0)"))),
+    QTest::mouseClick(qobject_cast<QPushButton*>(window->widget(QStringLiteral("Cmd(0)"))),
                       Qt::LeftButton);
     ASSERT_TRUE(port.isOpen());
     ASSERT_TRUE(pump.waitUntil(
@@ -153,14 +160,14 @@ TEST_F(WindowWithDevice, ADeviceThatVanishesMidReadLeavesTheSettingsAndTheWindow
     EXPECT_FALSE(port.isOpen());
 
     auto text = [&](const char* name) {
-        return qobject_cast<QLineEdit*>(window.widget(QString::fromLatin1(name)))->text();
+        return qobject_cast<QLineEdit*>(window->widget(QString::fromLatin1(name)))->text();
     };
     EXPECT_EQ(text("Text_short1"), QStringLiteral("KITCHEN"));
     EXPECT_EQ(text("phone(2)"), QStringLiteral("+380671112233"));
     for (const char* name : {"Cmd(0)", "cmbPort", "Combo_com", "Check_csd_mode"})
-        EXPECT_TRUE(window.widget(QString::fromLatin1(name))->isEnabled()) << name;
+        EXPECT_TRUE(window->widget(QString::fromLatin1(name))->isEnabled()) << name;
     for (const char* name : {"Command_send", "Command_receiv"})
-        EXPECT_FALSE(window.widget(QString::fromLatin1(name))->isEnabled()) << name;
+        EXPECT_FALSE(window->widget(QString::fromLatin1(name))->isEnabled()) << name;
 
     // Some seconds on with the port closed: no more boxes, nothing stuck.
     pump.waitUntil([] { return false; }, 2500);
@@ -168,26 +175,21 @@ TEST_F(WindowWithDevice, ADeviceThatVanishesMidReadLeavesTheSettingsAndTheWindow
 
     // The device is back: the same window opens the port and the exchange runs again.
     startSimulator({});
-    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Cmd(0)"))),
+    QTest::mouseClick(qobject_cast<QPushButton*>(window->widget(QStringLiteral("Cmd(0)"))),
                       Qt::LeftButton);
     ASSERT_TRUE(port.isOpen()) << dialogs.messages().back().text.toStdString();
     ASSERT_TRUE(pump.waitUntil(
-        [&] { return window.widget(QStringLiteral("Command_send"))->isEnabled(); }, 10000));
+        [&] { return window->widget(QStringLiteral("Command_send"))->isEnabled(); }, 10000));
     EXPECT_EQ(text("Text_short1"), QStringLiteral("KITCHEN"));
 }
 
 TEST_F(WindowWithDevice, ADeviceThatVanishesMidWriteLeavesNoButtonStuck) {
-    QtSerialPort port;
-    zat::test::ScriptedDialogs dialogs;
-    ConfiguratorProgram program(port, pump, dialogs, dir.path());
-    ASSERT_TRUE(program.start(app::ConfiguratorApp::StartQuestion::AnsweredYes));
-    MainWindow& window = *program.window();
-    dialogs.clear();
-    model::Form& f = program.app().form();
-    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Cmd(0)"))),
+    ASSERT_NO_FATAL_FAILURE(startWindow());
+    model::Form& f = program->app().form();
+    QTest::mouseClick(qobject_cast<QPushButton*>(window->widget(QStringLiteral("Cmd(0)"))),
                       Qt::LeftButton);
     ASSERT_TRUE(port.isOpen());
-    auto* send = qobject_cast<QPushButton*>(window.widget(QStringLiteral("Command_send")));
+    auto* send = qobject_cast<QPushButton*>(window->widget(QStringLiteral("Command_send")));
     ASSERT_TRUE(pump.waitUntil(
         [&] { return f.Label_ok.caption() == QStringLiteral("L    OK") && send->isEnabled(); },
         20000));
@@ -211,24 +213,18 @@ TEST_F(WindowWithDevice, ADeviceThatVanishesMidWriteLeavesNoButtonStuck) {
     EXPECT_FALSE(send->isEnabled());
     EXPECT_EQ(f.Command_send.backColour(), model::kSystemButtonFace);
     EXPECT_FALSE(f.send_command);
-    EXPECT_TRUE(window.widget(QStringLiteral("Cmd(0)"))->isEnabled());
+    EXPECT_TRUE(window->widget(QStringLiteral("Cmd(0)"))->isEnabled());
     pump.waitUntil([] { return false; }, 2500);
     EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 TEST_F(WindowWithDevice, TheTitleBarCloseAsksLikeTheExitButtonAndStaysWhenTheSaveDidNotHappen) {
-    QtSerialPort port;
-    zat::test::ScriptedDialogs dialogs;
-    int ended = 0;
-    ConfiguratorProgram program(port, pump, dialogs, dir.path(), [&] { ++ended; });
-    ASSERT_TRUE(program.start(app::ConfiguratorApp::StartQuestion::AnsweredYes));
-    MainWindow& window = *program.window();
-    dialogs.clear();
+    ASSERT_NO_FATAL_FAILURE(startWindow());
 
     dialogs.queueAnswer(Dialogs::Answer::Yes);
     dialogs.queueFile(QString());  // the save dialog cancelled
-    window.close();
-    EXPECT_TRUE(window.isVisible());
+    window->close();
+    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(ended, 0);
     ASSERT_GE(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Сохранить конфигурацию в файл?"));
@@ -236,9 +232,9 @@ TEST_F(WindowWithDevice, TheTitleBarCloseAsksLikeTheExitButtonAndStaysWhenTheSav
     dialogs.clear();
     dialogs.queueAnswer(Dialogs::Answer::No);
     dialogs.queueAnswer(Dialogs::Answer::No);
-    window.close();
+    window->close();
     EXPECT_EQ(dialogs.shown().size(), 2u);
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(ended, 1);
 }
 
@@ -252,16 +248,11 @@ class WindowWithFaultyDevice : public WindowWithDevice {
 };
 
 TEST_F(WindowWithFaultyDevice, TheWriteIsAcknowledgedButTheCheckFailsAndNamesTheSetting) {
-    QtSerialPort port;
-    zat::test::ScriptedDialogs dialogs;
-    ConfiguratorProgram program(port, pump, dialogs, dir.path());
-    ASSERT_TRUE(program.start(app::ConfiguratorApp::StartQuestion::AnsweredYes));
-    MainWindow& window = *program.window();
-    dialogs.clear();
-    program.app().safeWrites().setBackupFolder(dir.filePath(QStringLiteral("backups")));
-    model::Form& f = program.app().form();
+    ASSERT_NO_FATAL_FAILURE(startWindow());
+    program->app().safeWrites().setBackupFolder(dir.filePath(QStringLiteral("backups")));
+    model::Form& f = program->app().form();
 
-    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Cmd(0)"))),
+    QTest::mouseClick(qobject_cast<QPushButton*>(window->widget(QStringLiteral("Cmd(0)"))),
                       Qt::LeftButton);
     ASSERT_TRUE(pump.waitUntil(
         [&] {
@@ -270,9 +261,9 @@ TEST_F(WindowWithFaultyDevice, TheWriteIsAcknowledgedButTheCheckFailsAndNamesThe
         20000));
     f.Text_short1.setText(QStringLiteral("Kitchen"));
     dialogs.queueAnswer(Dialogs::Answer::Yes);
-    QTest::mouseClick(qobject_cast<QPushButton*>(window.widget(QStringLiteral("Command_send"))),
+    QTest::mouseClick(qobject_cast<QPushButton*>(window->widget(QStringLiteral("Command_send"))),
                       Qt::LeftButton);
-    const auto& n = program.app().exchange().counters();
+    const auto& n = program->app().exchange().counters();
     ASSERT_TRUE(pump.waitUntil([&] { return n.verifiesOk + n.verifiesFailed > 0; }, 40000));
 
     EXPECT_EQ(n.acknowledgements, 1);

@@ -185,24 +185,15 @@ TEST_F(Zatload, ADeviceThatVanishesMidTransferEndsTheProgramAtOnce) {
                    QStringLiteral("--answer-delay-ms"), QStringLiteral("200")});
     ASSERT_FALSE(sim.tty().isEmpty());
     const QString fw = firmware();
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral(ZAT_BINARY_DIR "/loader/cli/zatload"),
-            {QStringLiteral("--port"), sim.tty(), fw});
-    ASSERT_TRUE(p.waitForStarted(5000));
-    EXPECT_FALSE(p.waitForFinished(2500)) << p.readAllStandardError().toStdString();
-    QElapsedTimer sinceLoss;
-    sinceLoss.start();
-    sim.kill();
-    ASSERT_TRUE(p.waitForFinished(10000));
-    const qint64 ms = sinceLoss.elapsed();
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitCode(), 2);
-    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+    const Outcome r =
+        runUntilDeviceVanishes(QStringLiteral(ZAT_BINARY_DIR "/loader/cli/zatload"),
+                               {QStringLiteral("--port"), sim.tty(), fw}, dir.path(), sim, 2500);
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
     EXPECT_TRUE(
-        err.startsWith(QStringLiteral("zatload: lost the line on %1 while ").arg(sim.tty())))
-        << err.toStdString();
-    EXPECT_LT(ms, 2000);
+        r.err.startsWith(QStringLiteral("zatload: lost the line on %1 while ").arg(sim.tty())))
+        << r.err.toStdString();
+    EXPECT_LT(r.elapsedMs, 2000);
 }
 
 }  // namespace

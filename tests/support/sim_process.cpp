@@ -28,6 +28,33 @@ ProcessOutcome runProcess(const QString& program, const QStringList& args,
     return r;
 }
 
+ProcessOutcome runUntilDeviceVanishes(const QString& program, const QStringList& args,
+                                      const QString& workingDir, Simulator& sim, int lossAfterMs) {
+    QProcess p;
+    p.setWorkingDirectory(workingDir);
+    p.start(program, args);
+    ProcessOutcome r;
+    if (!p.waitForStarted(5000)) return r;
+    if (p.waitForFinished(lossAfterMs)) {
+        r.err = QStringLiteral("ended before the device vanished: ") +
+                QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    QElapsedTimer sinceLoss;
+    sinceLoss.start();
+    sim.kill();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.elapsedMs = sinceLoss.elapsed();
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
 QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -24,6 +24,15 @@ ProcessOutcome runProcess(
     const QString& program, const QStringList& args, const QString& workingDir,
     const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
+class Simulator;
+
+// Runs the program as runProcess does, and kills the simulator lossAfterMs after the start:
+// a device that vanishes in the middle of an exchange. elapsedMs is then the time from the
+// loss to the program's end. A program that ended before the loss gives exitCode -1, with
+// what it said in err.
+ProcessOutcome runUntilDeviceVanishes(const QString& program, const QStringList& args,
+                                      const QString& workingDir, Simulator& sim, int lossAfterMs);
+
 // The contents of a file; empty when it cannot be read.
 QByteArray readBytes(const QString& path);
 
