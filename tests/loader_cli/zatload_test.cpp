@@ -29,10 +29,12 @@ class Zatload : public ::testing::Test {
         return r;
     }
 
-    // 248 units announced by the header: 31 blocks of 1040 bytes (or fewer bytes).
-    QString firmware(int dataBytes = 31 * 1040, const char* name = "fw.u") {
+    // 248 units announced by the header: 31 blocks of 1040 bytes (or fewer bytes); another
+    // header may be given.
+    QString firmware(int dataBytes = 31 * 1040, const char* name = "fw.u",
+                     const QByteArray& header = QByteArray("\xF0\x00\x01\x00", 4)) {
         // A negative size makes an empty file.
-        QByteArray file = dataBytes < 0 ? QByteArray() : QByteArray("\xF0\x00\x01\x00", 4);
+        QByteArray file = dataBytes < 0 ? QByteArray() : header;
         for (int i = 0; i < dataBytes; ++i) file += char((i * 11 + i / 997) & 0xFF);
         const QString path = dir.filePath(QString::fromLatin1(name));
         QFile f(path);
@@ -146,12 +148,17 @@ TEST_F(Zatload, CommandLinesThatCannotWorkEndWithOneLine) {
          "--timeout takes a number of seconds"},
         {{QStringLiteral("--port"), QStringLiteral("/dev/null"), fw, fw}, "unexpected"},
         // Files that cannot go whole are refused before the port is even opened.
-        {{QStringLiteral("--port"), dir.filePath("no-tty"), firmware(30 * 1040 + 600, "cut.u")},
-         "cut.u cannot be sent whole: its last block is cut short (600 of 1040 bytes); nothing "
-         "was sent"},
+        {{QStringLiteral("--port"), dir.filePath("no-tty"), firmware(29 * 1040 + 600, "cut.u")},
+         "cut.u cannot be sent whole: its header announces 248 units, which take at least 30 "
+         "blocks, but it holds 29 and 600 bytes more; nothing was sent"},
         {{QStringLiteral("--port"), dir.filePath("no-tty"), firmware(29 * 1040, "short.u")},
-         "short.u cannot be sent whole: its header announces 248 units, which take 30 blocks, "
-         "but it holds 29"},
+         "short.u cannot be sent whole: its header announces 248 units, which take at least 30 "
+         "blocks, but it holds 29; nothing was sent"},
+        // More units than a device takes (32 blocks of 255 units): no device could take it.
+        {{QStringLiteral("--port"), dir.filePath("no-tty"),
+          firmware(32 * 1040, "big.u", QByteArray("\xF8\x00\x00\x00", 4))},
+         "big.u cannot be sent whole: its header announces 255 units, more than the 248 a device "
+         "takes in its loading mode"},
         {{QStringLiteral("--port"), dir.filePath("no-tty"), firmware(-4, "empty.u")},
          "the file is empty"},
         {{QStringLiteral("--port"), QStringLiteral("/dev/null"), QStringLiteral("--csd"),
@@ -168,6 +175,24 @@ TEST_F(Zatload, CommandLinesThatCannotWorkEndWithOneLine) {
     }
 }
 
+TEST_F(Zatload, DataBeyondTheBlocksTheUnitsNeedIsNotSent) {
+    // 248 units, then 35 whole blocks and 77 bytes: the first 31 blocks are the firmware.
+    QTemporaryDir simDir;
+    const QString received = simDir.filePath(QStringLiteral("received.u"));
+    Simulator sim({QStringLiteral("--loader"), QStringLiteral("UH"),
+                   QStringLiteral("--announce-ms"), QStringLiteral("200"),
+                   QStringLiteral("--loader-out"), received});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    const QString fw = firmware(35 * 1040 + 77);
+    const Outcome r = zatload({QStringLiteral("--port"), sim.tty(), fw});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("zatload: the firmware was taken whole: 248 of 248 units in "
+                                    "31 block writes (0 flash errors, 0 link errors)\n"));
+    const QByteArray sent = readBytes(fw).left(4 + 31 * 1040);
+    for (int i = 0; i < 50 && readBytes(received) != sent; ++i) QThread::msleep(100);
+    EXPECT_EQ(readBytes(received), sent);
+}
+
 TEST_F(Zatload, AFileShortOfItsHeaderIsNotReportedAsLoaded) {
     // 248 units announced, 30 blocks: enough for a "UN" device, one short for "UH".
     Simulator sim({QStringLiteral("--loader"), QStringLiteral("UH")});
@@ -175,7 +200,10 @@ TEST_F(Zatload, AFileShortOfItsHeaderIsNotReportedAsLoaded) {
     const Outcome r = zatload({QStringLiteral("--port"), sim.tty(), firmware(30 * 1040)});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err.count(u'\n'), 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("cannot be sent whole"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("cannot be sent whole: its header announces 248 "
+                                              "units, which take 31 blocks, but it holds 30; "
+                                              "nothing was sent")))
+        << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("blocks_written=0")) << r.out.toStdString();
 }
 
