@@ -94,14 +94,14 @@ QString FirmwareTransfer::fileFaultText(const FileCheck& check, const FirmwareFi
                 .arg(variant == Variant::UN ? QStringLiteral("UN, которое оставляет 8 себе, ")
                                             : QString());
         case FileFault::TooFewBlocks: {
-            QString text = QStringLiteral(
-                               "Файл прошивки неполный: в заголовке %1 единиц, для них нужно "
-                               "%2%3 блоков, а в файле %4")
-                               .arg(layout.announcedUnits)
-                               .arg(variant == Variant::Unknown ? QStringLiteral("не меньше ")
-                                                                : QString())
-                               .arg(check.blocksNeeded)
-                               .arg(layout.wholeBlocks);
+            QString text =
+                QStringLiteral(
+                    "Файл прошивки неполный: в заголовке %1 единиц, для них нужно "
+                    "%2%3 блоков, а в файле %4")
+                    .arg(layout.announcedUnits)
+                    .arg(variant == Variant::Unknown ? QStringLiteral("не меньше ") : QString())
+                    .arg(check.blocksNeeded)
+                    .arg(layout.wholeBlocks);
             if (layout.trailingBytes > 0)
                 text += QStringLiteral(" и ещё %1 байт").arg(layout.trailingBytes);
             return text + QStringLiteral(". Ничего не отправлено");

@@ -98,8 +98,9 @@ void refuseIncompleteFile(const QString& path, FirmwareTransfer::Variant variant
                                : QString());
             break;
         case Fault::TooFewBlocks:
-            why = QStringLiteral("its header announces %1 units, which take %2%3 blocks, but it "
-                                 "holds %4")
+            why = QStringLiteral(
+                      "its header announces %1 units, which take %2%3 blocks, but it "
+                      "holds %4")
                       .arg(layout.announcedUnits)
                       .arg(variant == Variant::Unknown ? QStringLiteral("at least ") : QString())
                       .arg(check.blocksNeeded)

@@ -189,7 +189,8 @@ TEST_F(TransferTest, TheBlocksTheUnitsNeedGoOutAndNoMore) {
             EXPECT_EQ(r.end, FirmwareTransfer::End::Done);
             EXPECT_EQ(r.unitCount, c.unitCount);
             EXPECT_EQ(device.blockWrites(), c.blocksSent);
-            EXPECT_EQ(port.writtenBytes(), QByteArray("u") + c.file.left(4 + c.blocksSent * kBlock));
+            EXPECT_EQ(port.writtenBytes(),
+                      QByteArray("u") + c.file.left(4 + c.blocksSent * kBlock));
         }
         EXPECT_TRUE(loader.form().Command_open_file_.enabled());
     }
