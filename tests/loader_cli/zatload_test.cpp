@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
 #include <vector>
 
+#include "device_link.h"
+#include "device_lock.h"
 #include "sim_process.h"
 
 // zatload as a process against the simulator program's loading mode on a pseudo-terminal.
@@ -193,6 +196,51 @@ TEST_F(Zatload, DataBeyondTheBlocksTheUnitsNeedIsNotSent) {
     EXPECT_EQ(readBytes(received), sent);
 }
 
+// One terminal under two names (two links to it): opened once, whether the two names are
+// on one command line or in two programs.
+TEST_F(Zatload, OneDeviceUnderTwoNamesIsOpenedOnce) {
+    Simulator sim({QStringLiteral("--loader"), QStringLiteral("UH"),
+                   QStringLiteral("--announce-ms"), QStringLiteral("200")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    zat::test::DeviceLink other(QFileInfo(sim.tty()).symLinkTarget());
+    ASSERT_FALSE(other.path().isEmpty());
+    const QString fw = firmware();
+    const QString held = QStringLiteral("уже открыт под другим именем, %1, программой zatload");
+
+    Outcome r = zatload({QStringLiteral("--port"), sim.tty() + u',' + other.path(), fw});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    const QStringList l = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(l.size(), 3) << r.out.toStdString();
+    EXPECT_TRUE(l[0].startsWith(sim.tty() + QStringLiteral(": ok: variant=UH units=248")))
+        << l[0].toStdString();
+    EXPECT_TRUE(l[1].startsWith(other.path() + QStringLiteral(": FAILED: cannot open ")))
+        << l[1].toStdString();
+    EXPECT_TRUE(l[1].contains(held.arg(sim.tty()))) << l[1].toStdString();
+
+    // A second program on the other name while the first waits for the device.
+    Simulator silent(
+        {QStringLiteral("--loader"), QStringLiteral("UH"), QStringLiteral("--silent")});
+    ASSERT_FALSE(silent.tty().isEmpty());
+    ASSERT_TRUE(other.pointAt(QFileInfo(silent.tty()).symLinkTarget()));
+    QProcess first;
+    first.setWorkingDirectory(dir.path());
+    first.start(QStringLiteral(ZAT_BINARY_DIR "/loader/cli/zatload"),
+                {QStringLiteral("--port"), silent.tty(), QStringLiteral("--timeout=3"), fw});
+    const QString lockFile = zat::DeviceLock::lockFilePath(silent.tty());
+    ASSERT_FALSE(lockFile.isEmpty());
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(lockFile).size() == 0 && waited.elapsed() < 5000) QThread::msleep(10);
+    r = zatload({QStringLiteral("--port"), other.path(), fw});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("zatload: cannot open %1: ").arg(other.path())))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(held.arg(silent.tty()))) << r.err.toStdString();
+    EXPECT_LT(r.elapsedMs, 2000);
+    first.kill();
+    first.waitForFinished(5000);
+}
+
 TEST_F(Zatload, AFileShortOfItsHeaderIsNotReportedAsLoaded) {
     // 248 units announced, 30 blocks: enough for a "UN" device, one short for "UH".
     Simulator sim({QStringLiteral("--loader"), QStringLiteral("UH")});
@@ -200,9 +248,10 @@ TEST_F(Zatload, AFileShortOfItsHeaderIsNotReportedAsLoaded) {
     const Outcome r = zatload({QStringLiteral("--port"), sim.tty(), firmware(30 * 1040)});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err.count(u'\n'), 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("cannot be sent whole: its header announces 248 "
-                                              "units, which take 31 blocks, but it holds 30; "
-                                              "nothing was sent")))
+    EXPECT_TRUE(
+        r.err.contains(QStringLiteral("cannot be sent whole: its header announces 248 "
+                                      "units, which take 31 blocks, but it holds 30; "
+                                      "nothing was sent")))
         << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("blocks_written=0")) << r.out.toStdString();
 }
