@@ -35,13 +35,12 @@ QString FirmwareTransfer::progressText(const QString& prefix, int unitsSent, int
     return prefix + digits + QStringLiteral(" %");
 }
 
-int FirmwareTransfer::unitsToSend(int announcedUnits, bool variantUN) {
-    const int units = variantUN ? announcedUnits - kUnitsReservedUN : announcedUnits;
-    return std::clamp(units, 0, variantUN ? kUnitLimitUN : kUnitLimitUH);
+int FirmwareTransfer::unitsToSend(int announcedUnits, Variant variant) {
+    return variant == Variant::UN ? announcedUnits - kUnitsReservedUN : announcedUnits;
 }
 
 FirmwareTransfer::FileCheck FirmwareTransfer::checkFile(const FirmwareFile::Layout& layout,
-                                                        bool variantUN) {
+                                                        Variant variant) {
     FileCheck c;
     if (layout.size == 0) {
         c.fault = FileFault::Empty;
@@ -51,19 +50,26 @@ FirmwareTransfer::FileCheck FirmwareTransfer::checkFile(const FirmwareFile::Layo
         c.fault = FileFault::NoHeader;
         return c;
     }
-    c.unitsNeeded = unitsToSend(layout.announcedUnits, variantUN);
+    // A "UN" device keeps 8 units and takes 8 fewer, so a header above the "UH" limit is
+    // above the "UN" limit too: known before the device has said which it is.
+    if (layout.announcedUnits > kUnitLimitUH) {
+        c.fault = FileFault::TooManyUnits;
+        return c;
+    }
+    // Until the device has announced itself, the smaller need of a "UN" device.
+    c.unitsNeeded = std::max(
+        0, unitsToSend(layout.announcedUnits, variant == Variant::UH ? Variant::UH : Variant::UN));
     c.blocksNeeded = (c.unitsNeeded + kUnitsPerBlock - 1) / kUnitsPerBlock;
-    // A single odd byte at the end is read and dropped by the transfer; more is a block
-    // cut short.
-    if (layout.trailingBytes > 1)
-        c.fault = FileFault::CutBlock;
+    const bool nothingForAny = layout.announcedUnits == 0;
+    if (variant == Variant::Unknown ? nothingForAny : c.unitsNeeded == 0)
+        c.fault = FileFault::NothingToLoad;
     else if (layout.wholeBlocks < c.blocksNeeded)
         c.fault = FileFault::TooFewBlocks;
     return c;
 }
 
-QString FirmwareTransfer::fileFaultText(const FileCheck& check,
-                                        const FirmwareFile::Layout& layout) {
+QString FirmwareTransfer::fileFaultText(const FileCheck& check, const FirmwareFile::Layout& layout,
+                                        Variant variant) {
     switch (check.fault) {
         case FileFault::None:
             break;
@@ -74,40 +80,52 @@ QString FirmwareTransfer::fileFaultText(const FileCheck& check,
                        "Файл прошивки короче своего заголовка (%1 байт). Ничего не "
                        "отправлено")
                 .arg(layout.size);
-        case FileFault::CutBlock:
+        case FileFault::TooManyUnits:
             return QStringLiteral(
-                       "Последний блок файла прошивки обрезан (%1 байт вместо %2): "
-                       "файл неполный. Ничего не отправлено")
-                .arg(layout.trailingBytes)
-                .arg(kBlockBytes);
-        case FileFault::TooFewBlocks:
-            return QStringLiteral(
-                       "Файл прошивки неполный: в заголовке %1 единиц, для них нужно "
-                       "%2 блоков, а в файле %3. Ничего не отправлено")
+                       "В заголовке файла прошивки %1 единиц, а устройство принимает не больше "
+                       "%2: файл не для этого устройства. Ничего не отправлено")
                 .arg(layout.announcedUnits)
-                .arg(check.blocksNeeded)
-                .arg(layout.wholeBlocks);
+                .arg(kUnitLimitUH);
+        case FileFault::NothingToLoad:
+            return QStringLiteral(
+                       "В заголовке файла прошивки %1 единиц: устройству %2нечего загружать. "
+                       "Ничего не отправлено")
+                .arg(layout.announcedUnits)
+                .arg(variant == Variant::UN ? QStringLiteral("UN, которое оставляет 8 себе, ")
+                                            : QString());
+        case FileFault::TooFewBlocks: {
+            QString text =
+                QStringLiteral(
+                    "Файл прошивки неполный: в заголовке %1 единиц, для них нужно "
+                    "%2%3 блоков, а в файле %4")
+                    .arg(layout.announcedUnits)
+                    .arg(variant == Variant::Unknown ? QStringLiteral("не меньше ") : QString())
+                    .arg(check.blocksNeeded)
+                    .arg(layout.wholeBlocks);
+            if (layout.trailingBytes > 0)
+                text += QStringLiteral(" и ещё %1 байт").arg(layout.trailingBytes);
+            return text + QStringLiteral(". Ничего не отправлено");
+        }
     }
     return QString();
 }
 
-void FirmwareTransfer::refuseIncompleteFile(const QString& path, bool variantUN) {
+void FirmwareTransfer::refuseIncompleteFile(const QString& path, Variant variant) {
     const FirmwareFile::Layout layout = FirmwareFile::inspect(path);
-    const FileCheck check = checkFile(layout, variantUN);
+    const FileCheck check = checkFile(layout, variant);
     if (check.fault != FileFault::None)
-        throw ZatError(kIncompleteFile, fileFaultText(check, layout));
+        throw ZatError(kIncompleteFile, fileFaultText(check, layout, variant));
 }
 
 void FirmwareTransfer::requireAllUnitsSent() {
-    const int limit = report_.variantUN ? kUnitLimitUN : kUnitLimitUH;
-    const int needed = std::clamp(report_.unitCount, 0, limit);
-    if (report_.unitsSent < needed)
+    // Whole only when every unit the header announces has gone out.
+    if (report_.unitsSent < report_.unitCount)
         throw ZatError(kIncompleteFile,
                        QStringLiteral("Файл прошивки закончился раньше, чем объявлено в "
                                       "заголовке: отправлено %1 из %2 единиц. Прошивка не "
                                       "загружена")
                            .arg(report_.unitsSent)
-                           .arg(needed));
+                           .arg(report_.unitCount));
 }
 
 void FirmwareTransfer::clickOpenFile() {
@@ -210,11 +228,13 @@ Steps<Nothing> FirmwareTransfer::transfer(QString path) {
     button.setCaption(texts_.openFile[1]);
     rx_.clear();
     pump();
-    // Nothing is sent for a file that cannot go whole: checked for the smaller need of
-    // the two variants first, then for the device that has announced itself.
-    refuseIncompleteFile(path, true);
-    co_await handshake();
-    refuseIncompleteFile(path, report_.variantUN);
+    // Nothing is sent for a file that cannot go whole: checked for what any device could
+    // take first, then, before the device is answered, for the one that has announced
+    // itself.
+    refuseIncompleteFile(path, Variant::Unknown);
+    co_await waitForAnnouncement();
+    refuseIncompleteFile(path, report_.variantUN ? Variant::UN : Variant::UH);
+    co_await answerAnnouncement();
     file_.open(path);
     co_await sendHeader();
     co_await sendBlocks();
@@ -222,9 +242,13 @@ Steps<Nothing> FirmwareTransfer::transfer(QString path) {
     co_return Nothing{};
 }
 
-Steps<Nothing> FirmwareTransfer::handshake() {
+Steps<Nothing> FirmwareTransfer::waitForAnnouncement() {
     co_await waitForDevice([this] { return rx_.contains("UN") || rx_.contains("UH"); });
     report_.variantUN = rx_.contains("UN");
+    co_return Nothing{};
+}
+
+Steps<Nothing> FirmwareTransfer::answerAnnouncement() {
     rx_.clear();
     pump();
     link_.pacedSend("u");
@@ -257,12 +281,12 @@ Steps<Nothing> FirmwareTransfer::sendHeader() {
         const auto byte2 = static_cast<unsigned char>((co_await sendPair()).at(0));
         report_.unitCount = unitCount(byte0, byte2);
         if (report_.variantUN) report_.unitCount -= kUnitsReservedUN;
-        // A "UN" device keeps 8 units for itself; a header announcing fewer could only
-        // give a negative count that no number of blocks ever meets.
-        if (report_.unitCount < 0)
+        // Checked before anything was sent; a file changed since then could announce
+        // nothing to load, which no number of blocks would ever meet.
+        if (report_.unitCount <= 0)
             throw ZatError(kBadHeader,
-                           QStringLiteral("Файл не подходит для этого устройства: в заголовке "
-                                          "меньше 8 блоков"));
+                           QStringLiteral("Файл прошивки изменился во время отправки: в его "
+                                          "заголовке нечего загружать"));
     }
     co_return Nothing{};
 }
@@ -283,7 +307,8 @@ Steps<Nothing> FirmwareTransfer::sendBlocks() {
             done = co_await sendBlock(block);
             block.clear();
         }
-        if (report_.unitsSent == report_.unitCount) done = true;
+        // The blocks the units need have gone: what the file holds beyond them stays.
+        if (report_.unitsSent >= report_.unitCount) done = true;
     }
     co_return Nothing{};
 }

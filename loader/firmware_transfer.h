@@ -29,22 +29,27 @@ class FirmwareTransfer {
     // Error number of a header that leaves nothing to load.
     static constexpr int kBadHeader = 8031;
     // Error number of a file that cannot be sent whole (refused before anything of it goes
-    // out), or of a transfer that ended short of the announced units.
+    // out), or of a transfer that ended short of the units its header announces.
     static constexpr int kIncompleteFile = 8032;
 
-    // Whether a file holds what its header announces, for a device of the given variant.
-    // A "UN" device takes 8 units fewer, so a file good for "UH" is good for both.
-    enum class FileFault { None, Empty, NoHeader, CutBlock, TooFewBlocks };
+    // The device's variant, known once it has announced itself.
+    enum class Variant { Unknown, UH, UN };
+    // Whether a file can go whole into a device of the given variant: its header announces
+    // units the device takes (at least one, at most the device's limit) and the whole
+    // blocks after the header hold them all. Data beyond those blocks is not sent. Before
+    // the device has announced itself a file is refused only when no variant could take it.
+    enum class FileFault { None, Empty, NoHeader, TooManyUnits, NothingToLoad, TooFewBlocks };
     struct FileCheck {
         FileFault fault = FileFault::None;
-        int unitsNeeded = 0;      // units the device will take, at most its limit
+        int unitsNeeded = 0;      // units the device will take (the smaller need if Unknown)
         qint64 blocksNeeded = 0;  // whole blocks that takes
     };
-    static FileCheck checkFile(const FirmwareFile::Layout& layout, bool variantUN);
+    static FileCheck checkFile(const FirmwareFile::Layout& layout, Variant variant);
     // The installer's text for a fault (empty for None).
-    static QString fileFaultText(const FileCheck& check, const FirmwareFile::Layout& layout);
-    // Units the device takes of a header's count: less 8 for "UN", at most the limit.
-    static int unitsToSend(int announcedUnits, bool variantUN);
+    static QString fileFaultText(const FileCheck& check, const FirmwareFile::Layout& layout,
+                                 Variant variant);
+    // Units a device of the variant takes of a header's count: 8 fewer for "UN".
+    static int unitsToSend(int announcedUnits, Variant variant);
 
     struct Options {
         // How long each wait for the device may last; -1 waits without limit, as the
@@ -98,9 +103,10 @@ class FirmwareTransfer {
     struct Cancelled {};
 
     Steps<Nothing> transfer(QString path);
-    void refuseIncompleteFile(const QString& path, bool variantUN);
+    void refuseIncompleteFile(const QString& path, Variant variant);
     void requireAllUnitsSent();
-    Steps<Nothing> handshake();
+    Steps<Nothing> waitForAnnouncement();
+    Steps<Nothing> answerAnnouncement();
     Steps<Nothing> sendHeader();
     Steps<Nothing> sendBlocks();
     // Sends one block until the device has written it; true when the unit limit ends the

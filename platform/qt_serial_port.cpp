@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <cerrno>
 
 #include "port_settings.h"
@@ -71,6 +73,10 @@ bool accessDenied(const QString& path) {
 
 }  // namespace
 
+// How long an open waits for the name lock of a port that another program let go of a
+// moment ago (it closes the device before it removes its lock file).
+constexpr int kNameLockWaitMs = 500;
+
 // How often the output count looks at the kernel's queue again while it holds bytes: a few
 // bytes' time even at 9600 baud.
 constexpr int kDrainPollMs = 5;
@@ -88,6 +94,10 @@ QtSerialPort::QtSerialPort(com_ports::ComPortMap map) : map_(std::move(map)) {
 QtSerialPort::~QtSerialPort() {
     // Closing from the destructor must not call back into a half-destroyed owner.
     QObject::disconnect(&port_, nullptr, nullptr, nullptr);
+    // The device lock goes before the device: a port opened next under the same device
+    // number (a terminal's number is handed out again once it is closed) is not refused.
+    lock_.release();
+    port_.close();
 }
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error) {
@@ -107,6 +117,7 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error) {
     const QString detail = port_.errorString();
     port_.close();
     port_.clearError();
+    lock_.release();
     reportLineLost(QStringLiteral("Связь с портом %1 (%2) потеряна: %3")
                        .arg(devicePath_, com_ports::itemName(portNumber_), detail));
     QtEventPump::wake();
@@ -144,13 +155,29 @@ void QtSerialPort::open() {
                            .arg(devicePath_, item, var));
     }
 
-    port_.setPortName(devicePath_);
+    DeviceLock::Holder holder;
+    if (!lock_.tryLock(devicePath_, &holder)) throwHeld(holder, item);
+    // QSerialPort's lock file is named after the port's name: the real one, so that two
+    // paths that read alike (/tmp/a_1, /tmp/a/1) stay apart and a link shares the lock of
+    // the device it names with other serial programs.
+    const QString realPath = QFileInfo(devicePath_).canonicalFilePath();
+    port_.setPortName(realPath.isEmpty() ? devicePath_ : realPath);
     port_.setBaudRate(settings->baud);
     port_.setParity(toQt(settings->parity));
     port_.setDataBits(static_cast<QSerialPort::DataBits>(settings->dataBits));
     port_.setStopBits(toQt(settings->stopBits));
     port_.setFlowControl(flowControl(handshaking_));
-    if (!port_.open(QIODevice::ReadWrite)) throwOpenError(devicePath_, item);
+    QElapsedTimer waited;
+    waited.start();
+    while (!port_.open(QIODevice::ReadWrite)) {
+        if (port_.error() != QSerialPort::PermissionError || accessDenied(devicePath_) ||
+            waited.elapsed() >= kNameLockWaitMs) {
+            lock_.release();
+            throwOpenError(devicePath_, item);
+        }
+        port_.clearError();
+        QThread::msleep(20);
+    }
     clearLineLost();
     // A modem hangs up while DTR is low; the cable does not mind either way.
     port_.setDataTerminalReady(true);
@@ -182,6 +209,24 @@ void QtSerialPort::throwOpenError(const QString& path, const QString& item) {
     throw ZatError(errnum::kPortOther,
                    QStringLiteral("Не удалось открыть %1 (%2) с настройками \"%3\": %4")
                        .arg(path, item, settings_, detail));
+}
+
+void QtSerialPort::throwHeld(const DeviceLock::Holder& holder, const QString& item) const {
+    const QString advice = QStringLiteral("Закройте его там или выберите другой порт");
+    if (holder.program.isEmpty())
+        throw ZatError(errnum::kPortInUse,
+                       QStringLiteral("Порт %1 (%2) уже открыт другой программой. %3")
+                           .arg(devicePath_, item, advice));
+    const QString by =
+        QStringLiteral("программой %1 (процесс %2)").arg(holder.program).arg(holder.pid);
+    if (holder.name == devicePath_)
+        throw ZatError(
+            errnum::kPortInUse,
+            QStringLiteral("Порт %1 (%2) уже открыт %3. %4").arg(devicePath_, item, by, advice));
+    throw ZatError(errnum::kPortInUse,
+                   QStringLiteral("Порт %1 (%2) уже открыт под другим именем, %3, %4: это одно и "
+                                  "то же устройство. %5")
+                       .arg(devicePath_, item, holder.name, by, advice));
 }
 
 QByteArray QtSerialPort::readAll() {

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "com_ports.h"
+#include "device_lock.h"
 #include "serial_port.h"
 
 namespace zat {
@@ -27,6 +28,11 @@ namespace zat {
 // ever raised. A device that disappears (cable pulled, the other end of a terminal closed)
 // shows as a resource, read or write error: the port closes itself and reports the line
 // lost (LineLost event, lineLost()); later writes fail with that loss.
+//
+// Locking: a device is locked by what it is (DeviceLock), so one adapter under two names
+// is opened once; the refused port names the other name and its program. Under that,
+// QSerialPort's own lock file goes by the device's real name (links followed), which other
+// serial programs use too.
 class QtSerialPort : public SerialPort {
   public:
     explicit QtSerialPort(com_ports::ComPortMap map = com_ports::ComPortMap());
@@ -54,6 +60,7 @@ class QtSerialPort : public SerialPort {
   private:
     void onError(QSerialPort::SerialPortError error);
     [[noreturn]] void throwOpenError(const QString& path, const QString& item);
+    [[noreturn]] void throwHeld(const DeviceLock::Holder& holder, const QString& item) const;
 
     com_ports::ComPortMap map_;
     QSerialPort port_;
@@ -63,6 +70,7 @@ class QtSerialPort : public SerialPort {
     int threshold_ = 0;
     int inputLength_ = 0;
     QString devicePath_;
+    DeviceLock lock_;
     // Wakes the event loop while the kernel still holds output (see the class comment).
     mutable QTimer drainPoll_;
 };

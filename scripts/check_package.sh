@@ -32,6 +32,10 @@ for p in zat_configurator zat_loader zatcfg zatload zat_device_sim; do
     version=$(run "$p" --version)
     [[ "$version" == "$p "* ]] || { echo "check_package: $p --version" >&2; exit 1; }
 done
+# The pages quote window texts: Russian, not "?".
+gzip -dc /usr/share/man/man1/zatload.1.gz | grep -q 'Открыть и отправить файл' \
+    || { echo "check_package: zatload's manual page lost its Russian texts" >&2; exit 1; }
+[ -f /usr/share/doc/zat-tools/changelog.gz ] || { echo "check_package: no changelog" >&2; exit 1; }
 for d in zat-configurator zat-loader; do
     desktop-file-validate "/usr/share/applications/$d.desktop"
 done

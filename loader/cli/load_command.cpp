@@ -63,7 +63,7 @@ struct Failure {
 };
 
 // A file that cannot be sent whole for a device of the variant, in the shell's words.
-void refuseIncompleteFile(const QString& path, bool variantUN) {
+void refuseIncompleteFile(const QString& path, FirmwareTransfer::Variant variant) {
     FirmwareFile::Layout layout;
     try {
         layout = FirmwareFile::inspect(path);
@@ -71,7 +71,8 @@ void refuseIncompleteFile(const QString& path, bool variantUN) {
         throw Failure{QStringLiteral("cannot read the firmware file %1").arg(path)};
     }
     using Fault = FirmwareTransfer::FileFault;
-    const FirmwareTransfer::FileCheck check = FirmwareTransfer::checkFile(layout, variantUN);
+    using Variant = FirmwareTransfer::Variant;
+    const FirmwareTransfer::FileCheck check = FirmwareTransfer::checkFile(layout, variant);
     QString why;
     switch (check.fault) {
         case Fault::None:
@@ -82,18 +83,31 @@ void refuseIncompleteFile(const QString& path, bool variantUN) {
         case Fault::NoHeader:
             why = QStringLiteral("the file is shorter than its header (%1 bytes)").arg(layout.size);
             break;
-        case Fault::CutBlock:
-            why = QStringLiteral("its last block is cut short (%1 of %2 bytes)")
-                      .arg(layout.trailingBytes)
-                      .arg(FirmwareFile::kBlockBytes);
+        case Fault::TooManyUnits:
+            why = QStringLiteral(
+                      "its header announces %1 units, more than the %2 a device takes in its "
+                      "loading mode (a UN device keeps 8 of them)")
+                      .arg(layout.announcedUnits)
+                      .arg(FirmwareTransfer::kUnitLimitUH);
+            break;
+        case Fault::NothingToLoad:
+            why = QStringLiteral("its header announces %1 units, which leaves nothing to load%2")
+                      .arg(layout.announcedUnits)
+                      .arg(variant == Variant::UN
+                               ? QStringLiteral(" into a UN device (it keeps 8 of them)")
+                               : QString());
             break;
         case Fault::TooFewBlocks:
             why = QStringLiteral(
-                      "its header announces %1 units, which take %2 blocks, but it "
-                      "holds %3")
+                      "its header announces %1 units, which take %2%3 blocks, but it "
+                      "holds %4")
                       .arg(layout.announcedUnits)
+                      .arg(variant == Variant::Unknown ? QStringLiteral("at least ") : QString())
                       .arg(check.blocksNeeded)
                       .arg(layout.wholeBlocks);
+            if (variant == Variant::UN) why += QStringLiteral(" (a UN device takes 8 units fewer)");
+            if (layout.trailingBytes > 0)
+                why += QStringLiteral(" and %1 bytes more").arg(layout.trailingBytes);
             break;
     }
     throw Failure{QStringLiteral("%1 cannot be sent whole: %2; nothing was sent").arg(path, why)};
@@ -135,10 +149,9 @@ Options parseOptions(QStringList args) {
     const QFileInfo info(o.file);
     if (!info.isFile() || !info.isReadable())
         throw Failure{QStringLiteral("cannot read the firmware file %1").arg(o.file)};
-    // Refused before the port is opened. The device's variant is not known yet: a "UN"
-    // device needs 8 units fewer, so that smaller need is checked here, and the exact one
-    // once the device has announced itself.
-    refuseIncompleteFile(o.file, true);
+    // Refused before the port is opened when no device could take it whole; once the
+    // device has announced itself, for what that one takes.
+    refuseIncompleteFile(o.file, FirmwareTransfer::Variant::Unknown);
     try {
         for (const QString& port : given.ports) o.ports.push_back(com_ports::choosePort(port));
     } catch (const ZatError& e) {
@@ -358,7 +371,8 @@ QString LoadRun::lostLineAdvice(const FirmwareTransfer::Report& report) {
 
 void LoadRun::throwFailure(const FirmwareTransfer::Report& report) const {
     if (report.errorNumber == FirmwareTransfer::kIncompleteFile)
-        refuseIncompleteFile(o_.file, report.variantUN);
+        refuseIncompleteFile(o_.file, report.variantUN ? FirmwareTransfer::Variant::UN
+                                                       : FirmwareTransfer::Variant::UH);
     const QString why =
         report.error.isEmpty() ? QStringLiteral("the transfer was cancelled") : report.error;
     if (!announced_)

@@ -134,12 +134,66 @@ TEST_F(TransferTest, UnDeviceStopsAtTwoHundredFortyUnits) {
     expectIdleButton();
 }
 
-TEST_F(TransferTest, UnitLimitEndsTheTransferEvenWhenTheCountIsLarger) {
-    // 255 units never equal a multiple of 8: the limit of 248 ends it after 31 blocks.
-    const auto& r = transfer(firmwareFile(0x10, 0xE8, 40 * kBlock));
-    EXPECT_EQ(r.unitCount, 255);
-    EXPECT_EQ(r.unitsSent, 248);
-    EXPECT_EQ(device.blockWrites(), 31);
+// What goes out and what is reported for the units a header announces, the whole blocks
+// behind it and the device's variant.
+TEST_F(TransferTest, TheBlocksTheUnitsNeedGoOutAndNoMore) {
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QByteArray announce;
+        int blocksSent;  // -1: refused before anything is sent
+        int unitCount;
+        const char16_t* says;
+    };
+    const std::vector<Case> cases = {
+        // More data than the units need, even a cut block behind them, stays unsent.
+        {"248 units, 35 blocks and 77 bytes, UH", firmware248(35 * kBlock + 77), "UH", 31, 248,
+         u"устройство приняло 248 из 248 единиц"},
+        {"248 units, 35 blocks and 77 bytes, UN", firmware248(35 * kBlock + 77), "UN", 30, 240,
+         u"устройство приняло 240 из 240 единиц"},
+        // 20 units take two blocks and a part of a third: three blocks, then it is done.
+        {"20 units, 5 blocks", firmwareFile(0x0D, 0x00, 5 * kBlock), "UH", 3, 20,
+         u"устройство приняло 24 из 20 единиц"},
+        // More units than any device takes: refused once the device has announced itself,
+        // before the "u" that answers it.
+        {"255 units, 32 blocks, UH", firmwareFile(0xF8, 0x00, 32 * kBlock), "UH", -1, 0,
+         u"В заголовке файла прошивки 255 единиц, а устройство принимает не больше 248"},
+        {"255 units, 32 blocks, UN", firmwareFile(0xF8, 0x00, 32 * kBlock), "UN", -1, 0,
+         u"255 единиц, а устройство принимает не больше 248"},
+        {"249 units, 32 blocks, UN", firmwareFile(0xF1, 0x01, 32 * kBlock), "UN", -1, 0,
+         u"249 единиц, а устройство принимает не больше 248"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimClock clock;
+        FakeSerialPort port(clock);
+        ScriptedDialogs dialogs;
+        loader::Loader loader(port, clock, dialogs, dir.path());
+        LoadingDevice device(clock, port, c.announce);
+        writeFile(QStringLiteral("fw.u"), c.file);
+        loader.start();
+        loader.clickCmd(0);
+        device.announceAfter(10);
+        dialogs.queueFile(path(QStringLiteral("fw.u")));
+        loader.clickOpenFile();
+
+        const auto& r = loader.transfer().report();
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        const QString said = dialogs.messages()[0].text;
+        EXPECT_TRUE(said.contains(QString::fromUtf16(c.says))) << said.toStdString();
+        if (c.blocksSent < 0) {
+            EXPECT_EQ(r.end, FirmwareTransfer::End::Failed);
+            EXPECT_EQ(port.writtenBytes(), QByteArray());
+            EXPECT_TRUE(said.contains(QStringLiteral("Ничего не отправлено")));
+        } else {
+            EXPECT_EQ(r.end, FirmwareTransfer::End::Done);
+            EXPECT_EQ(r.unitCount, c.unitCount);
+            EXPECT_EQ(device.blockWrites(), c.blocksSent);
+            EXPECT_EQ(port.writtenBytes(),
+                      QByteArray("u") + c.file.left(4 + c.blocksSent * kBlock));
+        }
+        EXPECT_TRUE(loader.form().Command_open_file_.enabled());
+    }
 }
 
 TEST_F(TransferTest, UnitCountOfSixteenEndsAfterTwoBlocks) {
@@ -199,13 +253,22 @@ TEST_F(TransferTest, AFileThatCannotGoWholeIsRefusedBeforeAnythingOfItIsSent) {
         {"empty", QByteArray(), "UH", "", u"пуст"},
         {"one byte", QByteArray("\xF0", 1), "UH", "", u"короче своего заголовка"},
         {"three bytes", QByteArray("\xF0\x00\x01", 3), "UH", "", u"короче своего заголовка"},
-        {"last block cut", firmware248(30 * kBlock + 500), "UH", "", u"обрезан (500 байт"},
-        // 16 units in one block: too few even for a "UN" device's 8.
-        {"16 units, one block, UN", firmwareFile(0x09, 0x00, kBlock - 1), "UN", "", u"обрезан"},
-        // 16 units in one block are enough for "UN" only: refused once "UH" has answered.
-        {"16 units, one block, UH", firmwareFile(0x09, 0x00, kBlock), "UH", "u",
+        {"no units", firmwareFile(0xF9, 0x00, kBlock), "UH", "", u"нечего загружать"},
+        // A "UN" device keeps 8 units: a header of 8 or fewer leaves it nothing.
+        {"8 units, UN", firmwareFile(0x01, 0x00, kBlock), "UN", "", u"UN, которое оставляет 8"},
+        {"7 units, UN", firmwareFile(0x00, 0x00, kBlock), "UN", "", u"нечего загружать"},
+        // 248 units take 30 blocks on a "UN" device, 31 on a "UH" one.
+        {"last block cut, UH", firmware248(30 * kBlock + 500), "UH", "",
+         u"нужно 31 блоков, а в файле 30 и ещё 500 байт"},
+        {"29 blocks", firmware248(29 * kBlock + 1039), "UN", "",
+         u"нужно не меньше 30 блоков, а в файле 29 и ещё 1039 байт"},
+        // 16 units in less than one block: too few even for a "UN" device's 8.
+        {"16 units, one block cut, UN", firmwareFile(0x09, 0x00, kBlock - 1), "UN", "",
+         u"не меньше 1 блоков, а в файле 0"},
+        // 16 units in one block are enough for "UN" only: refused once "UH" has announced.
+        {"16 units, one block, UH", firmwareFile(0x09, 0x00, kBlock), "UH", "",
          u"в заголовке 16 единиц, для них нужно 2 блоков, а в файле 1"},
-        {"248 units, 30 blocks", firmware248(30 * kBlock), "UH", "u", u"нужно 31 блоков"},
+        {"248 units, 30 blocks", firmware248(30 * kBlock), "UH", "", u"нужно 31 блоков"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,10 +297,11 @@ TEST_F(TransferTest, AFileThatCannotGoWholeIsRefusedBeforeAnythingOfItIsSent) {
 
 TEST(TransferArithmetic, AFileIsCheckedAgainstWhatTheDeviceWillTake) {
     using Fault = FirmwareTransfer::FileFault;
+    using V = FirmwareTransfer::Variant;
     struct Case {
         qint64 size;
         int announced;
-        bool un;
+        V variant;
         Fault fault;
         qint64 blocksNeeded;
     };
@@ -252,23 +316,30 @@ TEST(TransferArithmetic, AFileIsCheckedAgainstWhatTheDeviceWillTake) {
         return l;
     };
     for (const Case& c : {
-             Case{0, 0, false, Fault::Empty, 0},
-             Case{3, 0, false, Fault::NoHeader, 0},
-             Case{4, 0, false, Fault::None, 0},
-             Case{4 + kBlock, 8, false, Fault::None, 1},
-             Case{4 + kBlock + 1, 8, false, Fault::None, 1},  // an odd last byte is dropped
-             Case{4 + kBlock + 2, 8, false, Fault::CutBlock, 1},
-             Case{4 + kBlock, 9, false, Fault::TooFewBlocks, 2},
-             Case{4 + kBlock, 16, true, Fault::None, 1},
-             Case{4 + 31 * kBlock, 255, false, Fault::None, 31},  // at most 248 units
-             Case{4 + 30 * kBlock, 255, true, Fault::None, 30},   // at most 240 units
-             Case{4 + 30 * kBlock, 255, false, Fault::TooFewBlocks, 31},
+             Case{0, 0, V::Unknown, Fault::Empty, 0},
+             Case{3, 0, V::UH, Fault::NoHeader, 0},
+             Case{4, 0, V::Unknown, Fault::NothingToLoad, 0},
+             Case{4 + kBlock, 8, V::UH, Fault::None, 1},
+             Case{4 + kBlock, 8, V::Unknown, Fault::None, 0},  // a "UH" device takes it
+             Case{4 + kBlock, 8, V::UN, Fault::NothingToLoad, 0},
+             Case{4 + kBlock + 1, 8, V::UH, Fault::None, 1},  // an odd last byte is dropped
+             Case{4 + kBlock + 2, 8, V::UH, Fault::None, 1},  // data beyond the units stays
+             Case{4 + kBlock, 9, V::UH, Fault::TooFewBlocks, 2},
+             Case{4 + kBlock, 16, V::UN, Fault::None, 1},
+             Case{4 + 35 * kBlock + 77, 248, V::UH, Fault::None, 31},
+             Case{4 + 30 * kBlock + 1039, 248, V::UH, Fault::TooFewBlocks, 31},
+             Case{4 + 30 * kBlock, 248, V::UN, Fault::None, 30},
+             Case{4 + 30 * kBlock, 248, V::Unknown, Fault::None, 30},
+             Case{4 + 29 * kBlock, 248, V::Unknown, Fault::TooFewBlocks, 30},
+             Case{4 + 3 * kBlock, 20, V::UH, Fault::None, 3},
+             // Beyond the limit of either variant, whatever the file holds.
+             Case{4 + 32 * kBlock, 249, V::Unknown, Fault::TooManyUnits, 0},
+             Case{4 + 32 * kBlock, 255, V::UH, Fault::TooManyUnits, 0},
+             Case{4 + 32 * kBlock, 255, V::UN, Fault::TooManyUnits, 0},
          }) {
-        const auto check = FirmwareTransfer::checkFile(layout(c.size, c.announced), c.un);
-        EXPECT_EQ(check.fault, c.fault) << c.size << " " << c.announced << " " << c.un;
-        if (c.fault == Fault::None || c.fault == Fault::TooFewBlocks) {
-            EXPECT_EQ(check.blocksNeeded, c.blocksNeeded) << c.size << " " << c.announced;
-        }
+        const auto check = FirmwareTransfer::checkFile(layout(c.size, c.announced), c.variant);
+        EXPECT_EQ(check.fault, c.fault) << c.size << " " << c.announced << " " << int(c.variant);
+        EXPECT_EQ(check.blocksNeeded, c.blocksNeeded) << c.size << " " << c.announced;
     }
 }
 
@@ -328,14 +399,6 @@ TEST_F(TransferTest, FileThatCannotBeOpenedEndsThroughTheErrorPath) {
     EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("gone.u")));
     EXPECT_EQ(loader.transfer().report().end, FirmwareTransfer::End::Failed);
     EXPECT_EQ(port.writtenBytes(), QByteArray());  // the file is looked at before anything is sent
-    expectIdleButton();
-}
-
-TEST_F(TransferTest, HeaderWithFewerUnitsThanAnUnDeviceKeepsIsRefused) {
-    device.setAnnounce("UN");
-    transfer(firmwareFile(0x00, 0x00, 4 * kBlock));  // 7 units, minus 8
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(device.blockWrites(), 0);
     expectIdleButton();
 }
 

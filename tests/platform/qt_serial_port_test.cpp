@@ -12,12 +12,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "device_link.h"
 #include "line_watching_pump.h"
 #include "port_settings.h"
 #include "pty_pair.h"
@@ -200,22 +204,79 @@ TEST_F(QtSerialPortTest, MissingDeviceNamesTheDeviceAndTheOverride) {
     EXPECT_TRUE(err->description().contains("ZAT_COM16"));
 }
 
-TEST_F(QtSerialPortTest, DeviceHeldByAnotherPortIsBusyAndMentionsModemManager) {
+// One terminal under two names: a link of the test's own and another one beside it.
+TEST_F(QtSerialPortTest, OneDeviceUnderTwoNamesIsOpenedOnceAndTheRefusedPortNamesTheOther) {
     test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
-    QtSerialPort first(mapTo(pty.slavePath()));
+    test::DeviceLink other(QFileInfo(pty.slavePath()).symLinkTarget());
+    ASSERT_FALSE(other.path().isEmpty());
+    auto first = std::make_unique<QtSerialPort>(mapTo(pty.slavePath()));
+    const auto firstErr = openError(*first);
+    ASSERT_FALSE(firstErr.has_value()) << firstErr->description().toStdString();
+
+    for (const QString& name : {other.path(), pty.slavePath()}) {
+        SCOPED_TRACE(name.toStdString());
+        QtSerialPort second(mapTo(name));
+        const auto err = openError(second);
+        ASSERT_TRUE(err.has_value());
+        EXPECT_EQ(err->number(), errnum::kPortInUse);
+        EXPECT_FALSE(second.isOpen());
+        // Who holds it: this very program, under the first name.
+        const QString says = err->description();
+        EXPECT_TRUE(says.contains(QStringLiteral("(процесс %1)").arg(::getpid())))
+            << says.toStdString();
+        if (name == other.path()) {
+            EXPECT_TRUE(says.contains(
+                QStringLiteral("уже открыт под другим именем, %1, ").arg(pty.slavePath())))
+                << says.toStdString();
+        }
+    }
+    // Opening the same port object twice is refused too.
+    const auto again = openError(*first);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->number(), errnum::kPortInUse);
+
+    // Let go, the device opens under the other name.
+    first.reset();
+    QtSerialPort second(mapTo(other.path()));
+    const auto err = openError(second);
+    EXPECT_FALSE(err.has_value()) << err->description().toStdString();
+}
+
+// Paths that differ only where a lock file name by path would flatten them (a_1, a/1)
+// name two devices: both open.
+TEST_F(QtSerialPortTest, TwoDevicesWhosePathsReadAlikeBothOpen) {
+    test::PtyPair one, two;
+    ASSERT_TRUE(one.ok() && two.ok());
+    QTemporaryDir dir;
+    const QString flat = dir.filePath(QStringLiteral("a_1"));
+    const QString nested = dir.filePath(QStringLiteral("a/1"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a")));
+    ASSERT_TRUE(QFile::link(QFileInfo(one.slavePath()).symLinkTarget(), flat));
+    ASSERT_TRUE(QFile::link(QFileInfo(two.slavePath()).symLinkTarget(), nested));
+    QtSerialPort first(mapTo(flat)), second(mapTo(nested));
     const auto firstErr = openError(first);
     ASSERT_FALSE(firstErr.has_value()) << firstErr->description().toStdString();
-    QtSerialPort second(mapTo(pty.slavePath()));
     const auto err = openError(second);
+    EXPECT_FALSE(err.has_value()) << err->description().toStdString();
+}
+
+// Another serial program that locks the device's name (not through our lock): busy, with
+// the hint about the modem service.
+TEST_F(QtSerialPortTest, DeviceHeldByAnotherSerialProgramIsBusyAndMentionsModemManager) {
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    QSerialPort foreign(QFileInfo(pty.slavePath()).symLinkTarget());
+    ASSERT_TRUE(foreign.open(QIODevice::ReadWrite)) << foreign.errorString().toStdString();
+    QtSerialPort port(mapTo(pty.slavePath()));
+    const auto err = openError(port);
     ASSERT_TRUE(err.has_value());
     EXPECT_EQ(err->number(), errnum::kPortInUse) << err->description().toStdString();
     EXPECT_TRUE(err->description().contains("ModemManager"));
-    EXPECT_FALSE(second.isOpen());
-    // Opening the same port object twice is refused the same way.
-    const auto again = openError(first);
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(again->number(), errnum::kPortInUse);
+    EXPECT_FALSE(port.isOpen());
+    // Our own lock went with the failed open: the device opens once the other lets go.
+    foreign.close();
+    EXPECT_FALSE(openError(port).has_value());
 }
 
 // Opens `path` and reports through the exit code: 0 permission error with the group hint.

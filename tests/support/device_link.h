@@ -5,11 +5,10 @@
 
 namespace zat::test {
 
-// A name of the test's own for a pseudo-terminal. The serial port locks a device under its
-// name (/run/lock/LCK..pts_5), and a pts number is handed out again as soon as its terminal
-// is freed: a program of another test that has just let go of pts/5 can still hold that lock
-// for an instant, and a test opening the new pts/5 then finds the port "in use". A link in a
-// directory of the test's own gives every test a lock name that nobody else uses.
+// A name of the test's own for a pseudo-terminal, as /dev/serial/by-id/... is a name of an
+// adapter's own: the programs are given a link, as an installer often gives one. (The
+// serial port locks the terminal itself, links followed, so two links to one terminal
+// name one locked device.)
 class DeviceLink {
   public:
     DeviceLink() = default;
