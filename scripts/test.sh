@@ -22,11 +22,23 @@ if command -v ccache >/dev/null; then
     LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
+# The ten slowest tests of the run just made: CTest keeps each test's last time in its cost
+# file ("name runs seconds" a line).
+slowest_tests() {
+    local costs=$1/Testing/Temporary/CTestCostData.txt
+    [ -f "$costs" ] || return 0
+    echo "Slowest tests ($1):"
+    awk 'NF == 3 { printf "%8.2f s  %s\n", $3, $1 }' "$costs" | sort -rn | head -n 10
+}
+
 run_suite() {
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "${LAUNCHER[@]}" "$@" >/dev/null
     cmake --build "$dir" -j "$JOBS"
-    (cd "$dir" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 300)
+    local status=0
+    (cd "$dir" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 300) || status=$?
+    slowest_tests "$dir"
+    return "$status"
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release

@@ -1,8 +1,8 @@
-// Start-up timing of the configurator: from the start of the process to its first shown
-// window (start-up question answered by --yes, offscreen platform), side by side with a
-// minimal Qt program that shows a window of seven tabs. Each program runs `runs` times,
-// alternately; prints the median and best wall time and the peak memory of each, and the
-// ratios.
+// Start-up timing of both windows: from the start of the process to its end once its window
+// is shown (--quit-when-shown; the configurator's question answered by --yes; offscreen
+// platform), side by side in the same run with a bare Qt program that shows a window of
+// seven tabs. Each program runs `runs` times, in turn; prints the min, median and max wall
+// time and peak memory of each, and their ratios to the bare window's.
 //   configurator_start_up_timing [runs]
 #include <fcntl.h>
 #include <spawn.h>
@@ -53,58 +53,93 @@ Run runOnce(const std::vector<std::string>& argv, const std::string& dir) {
     return r;
 }
 
-struct Summary {
-    double medianMs, bestMs;
-    long peakKiB;
-    bool allOk;
+// Min, median and max of one measure over the runs.
+struct Spread {
+    double min = 0, median = 0, max = 0;
 };
 
-Summary summarise(std::vector<Run> runs) {
-    std::sort(runs.begin(), runs.end(),
-              [](const Run& a, const Run& b) { return a.wallMs < b.wallMs; });
-    Summary s{runs[runs.size() / 2].wallMs, runs.front().wallMs, 0, true};
-    for (const Run& r : runs) {
-        s.peakKiB = std::max(s.peakKiB, r.peakKiB);
-        s.allOk = s.allOk && WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0;
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+struct Program {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<Run> runs;
+    Spread wall, peakMiB;
+    bool allOk = true;
+};
+
+void summarise(Program& p) {
+    std::vector<double> wall, peak;
+    for (const Run& r : p.runs) {
+        wall.push_back(r.wallMs);
+        peak.push_back(r.peakKiB / 1024.0);
+        p.allOk = p.allOk && WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0;
     }
-    return s;
+    p.wall = spread(wall);
+    p.peakMiB = spread(peak);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-    // A working directory with the caption file, as after the first start.
+    // A working directory with both caption files, as after the first start.
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("zat_start_up_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
+    const auto options = std::filesystem::copy_options::overwrite_existing;
     std::filesystem::copy_file(ZAT_SOURCE_DIR "/tests/data/files/e_c_2i0_built_in.txt",
-                               dir / "e_c_2i0.txt",
-                               std::filesystem::copy_options::overwrite_existing);
+                               dir / "e_c_2i0.txt", options);
+    std::filesystem::copy_file(ZAT_SOURCE_DIR "/tests/data/loader/u_l_config_fresh.txt",
+                               dir / "u_l_config.txt", options);
 
-    const std::vector<std::string> configurator = {
-        ZAT_BINARY_DIR "/configurator/ui/zat_configurator", "--yes", "--quit-when-shown"};
-    const std::vector<std::string> minimal = {ZAT_BINARY_DIR "/bench/ui/minimal_tabs"};
-    std::vector<Run> a, b;
-    for (int i = 0; i < runs; ++i) {
-        a.push_back(runOnce(configurator, dir.string()));
-        b.push_back(runOnce(minimal, dir.string()));
-    }
+    // The bare window first: the yardstick the others are measured against.
+    std::vector<Program> programs = {
+        {"bare seven-tab window", {ZAT_BINARY_DIR "/bench/ui/minimal_tabs"}, {}, {}, {}, true},
+        {"zat_configurator",
+         {ZAT_BINARY_DIR "/configurator/ui/zat_configurator", "--yes", "--quit-when-shown"},
+         {},
+         {},
+         {},
+         true},
+        {"zat_loader",
+         {ZAT_BINARY_DIR "/loader/ui/zat_loader", "--quit-when-shown"},
+         {},
+         {},
+         {},
+         true},
+    };
+    // In turn, so that whatever else the machine does falls on every program alike.
+    for (int i = 0; i < runs; ++i)
+        for (Program& p : programs) p.runs.push_back(runOnce(p.argv, dir.string()));
     std::filesystem::remove_all(dir);
 
-    const Summary sa = summarise(a), sb = summarise(b);
-    std::printf("runs: %d each, offscreen\n", runs);
-    std::printf("%-28s median %7.1f ms  best %7.1f ms  peak %7.1f MiB%s\n", "zat_configurator",
-                sa.medianMs, sa.bestMs, sa.peakKiB / 1024.0, sa.allOk ? "" : "  (FAILED RUNS)");
-    std::printf("%-28s median %7.1f ms  best %7.1f ms  peak %7.1f MiB%s\n",
-                "minimal seven-tab window", sb.medianMs, sb.bestMs, sb.peakKiB / 1024.0,
-                sb.allOk ? "" : "  (FAILED RUNS)");
-    std::printf("ratio (configurator / minimal): wall %.2f, memory %.2f\n",
-                sa.medianMs / sb.medianMs, double(sa.peakKiB) / double(sb.peakKiB));
-    std::printf("targets: wall <= 250 ms: %s, memory <= 50 MiB: %s\n",
-                sa.medianMs <= 250 ? "met" : "NOT met",
-                sa.peakKiB <= 50 * 1024 ? "met" : "NOT met");
-    return sa.allOk && sb.allOk ? 0 : 1;
+    bool allOk = true;
+    std::printf("runs: %d each, in turn, offscreen; wall time from start to exit once shown\n",
+                runs);
+    std::printf("%-24s %26s %26s\n", "", "wall ms (min/median/max)", "peak MiB (min/median/max)");
+    for (Program& p : programs) {
+        summarise(p);
+        allOk = allOk && p.allOk;
+        std::printf("%-24s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f%s\n", p.name, p.wall.min,
+                    p.wall.median, p.wall.max, p.peakMiB.min, p.peakMiB.median, p.peakMiB.max,
+                    p.allOk ? "" : "  (FAILED RUNS)");
+    }
+    const Program& bare = programs[0];
+    std::printf(
+        "\nratio to the bare window (min/median/max of each against the same of the bare "
+        "window)\n");
+    for (std::size_t i = 1; i < programs.size(); ++i) {
+        const Program& p = programs[i];
+        std::printf("%-24s wall %.2f %.2f %.2f   memory %.2f %.2f %.2f\n", p.name,
+                    p.wall.min / bare.wall.min, p.wall.median / bare.wall.median,
+                    p.wall.max / bare.wall.max, p.peakMiB.min / bare.peakMiB.min,
+                    p.peakMiB.median / bare.peakMiB.median, p.peakMiB.max / bare.peakMiB.max);
+    }
+    return allOk ? 0 : 1;
 }

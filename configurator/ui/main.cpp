@@ -59,10 +59,7 @@ Options parseOptions(const QCoreApplication& app) {
                              QStringLiteral("Save a picture of each page into DIR and exit."),
                              QStringLiteral("DIR"));
     shots.setFlags(QCommandLineOption::HiddenFromHelp);
-    // For the start-up timing harness: ends as soon as the window has been shown.
-    QCommandLineOption quit(QStringLiteral("quit-when-shown"),
-                            QStringLiteral("Exit once the window is on the screen."));
-    quit.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QCommandLineOption quit = zat::quitWhenShownOption();
     const QCommandLineOption trace = zat::traceOption();
     p.addOption(yes);
     p.addOption(trace);
@@ -177,9 +174,7 @@ int main(int argc, char** argv) {
                 pictureOfPortToolTip(*window, options.screenshotDir);
         });
     }
-    // exit(), not quit(): quit() closes the window first, and closing asks the exit's
-    // questions.
-    if (options.quitWhenShown) QTimer::singleShot(0, &qapp, [] { QCoreApplication::exit(0); });
+    if (options.quitWhenShown) zat::quitOnceShown(qapp);
     const int status = qapp.exec();
     if (saveChoices) saveChoices();
     return status;

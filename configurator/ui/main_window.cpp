@@ -37,6 +37,22 @@ constexpr int kLogoHeightTwips = 1390;
 constexpr int kStripWidthPx = 280;
 // Room left for the window manager's frame: side borders and the title bar.
 constexpr QSize kFrameAllowance(8, 40);
+constexpr int kLargestPage = 1;
+
+using PageBuilder = QWidget* (*)(PageKit&);
+constexpr std::array<PageBuilder, MainWindow::kPages> kPageBuilders = {
+    buildModesPage,  buildInputsPage, buildOwnerCallPage, buildArmingPage,
+    buildWiringPage, buildGprsPage,   buildCsdPage};
+
+// A caption label beside its field is the field's buddy.
+void setBuddies(const model::Form& f, const ElementBinder& binder) {
+    for (const model::Element* e : f.reg.all()) {
+        const QString beside = model::labelBeside(e->fullName());
+        if (beside.isEmpty()) continue;
+        if (auto* label = qobject_cast<QLabel*>(binder.widget(beside)))
+            if (!label->buddy()) label->setBuddy(binder.widget(e->fullName()));
+    }
+}
 }  // namespace
 
 MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* parent)
@@ -52,16 +68,24 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
         return label == setting ? QString() : label;
     });
 
+    // Every page has its place from the start; its widgets come when it is first shown.
     tabs_ = new QTabWidget(this);
-    PageKit kit{f, binder_};
-    tabs_->addTab(buildModesPage(kit), QString());
-    tabs_->addTab(buildInputsPage(kit), QString());
-    tabs_->addTab(buildOwnerCallPage(kit), QString());
-    tabs_->addTab(buildArmingPage(kit), QString());
-    tabs_->addTab(buildWiringPage(kit), QString());
-    tabs_->addTab(buildGprsPage(kit), QString());
-    tabs_->addTab(buildCsdPage(kit), QString());
+    for (int page = 0; page < kPages; ++page) {
+        auto* place = new QWidget;
+        auto* l = new QVBoxLayout(place);
+        l->setContentsMargins(0, 0, 0, 0);
+        tabs_->addTab(place, QString());
+    }
     binder_.tabs(f.SSTab1, tabs_);
+    buildPage(tabs_->currentIndex());
+    // The inputs page is the largest: the window takes its size from it (below).
+    buildPage(kLargestPage);
+    // The model turns pages too (a rule, a setting shown); the binder then turns the tab
+    // widget without its signal.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) { buildPage(page); });
+    f.SSTab1.observers().add([self = QPointer<MainWindow>(this)] {
+        if (self) self->buildPage(self->tabs_->currentIndex());
+    });
 
     // Pages and strip scroll together when the screen is smaller than the window wants,
     // so nothing is squeezed over anything else.
@@ -81,23 +105,16 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(scroll);
 
-    // A caption label beside its field is the field's buddy.
-    for (const model::Element* e : f.reg.all()) {
-        const QString beside = model::labelBeside(e->fullName());
-        if (auto* label = qobject_cast<QLabel*>(binder_.widget(beside)))
-            label->setBuddy(binder_.widget(e->fullName()));
-    }
+    setBuddies(f, binder_);
     setShortcuts();
 
     if (auto* image = qobject_cast<DrawingWidget*>(binder_.widget(QStringLiteral("Image1"))))
         image->setLogo(logo);
 
-    help_ = new HelpWindow(
-        f.Form_help, [this](int n, const QString& d) { reportError(n, d); }, this);
     app::ConfiguratorApp::Hooks hooks = app_.hooks();
-    hooks.helpShown = [this] { help_->sync(); };
+    hooks.helpShown = [this] { helpWindow().sync(); };
     app_.setHooks(std::move(hooks));
-    help_->sync();
+    if (f.Form_help.visible) helpWindow().sync();
     f.setFocusRequest([this](const QString& setting) { showSetting(setting); });
 
     // The form outlives the window: its observer must find out that the window is gone.
@@ -129,6 +146,44 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     } else {
         resize(wanted);
     }
+}
+
+void MainWindow::buildPage(int page) {
+    if (page < 0 || page >= kPages || built_.at(std::size_t(page))) return;
+    built_.at(std::size_t(page)) = true;
+    model::Form& f = app_.form();
+    PageKit kit{f, binder_};
+    QWidget* place = tabs_->widget(page);
+    QWidget* built = kPageBuilders.at(std::size_t(page))(kit);
+    place->layout()->addWidget(built);
+    // On the page in view the widgets take their places now, for the order of Tab.
+    if (place->isVisible()) {
+        built->show();
+        place->layout()->activate();
+    }
+    setBuddies(f, binder_);
+    if (page == tabs_->currentIndex()) orderTabs();
+}
+
+void MainWindow::buildAllPages() {
+    for (int page = 0; page < kPages; ++page) buildPage(page);
+}
+
+QWidget* MainWindow::widget(const QString& elementName) {
+    if (QWidget* w = binder_.widget(elementName)) return w;
+    const int page = model::settingPlace(app_.form(), elementName).page;
+    buildPage(page);
+    if (QWidget* w = binder_.widget(elementName)) return w;
+    // Captions and drawings have no setting's place: look on every page.
+    buildAllPages();
+    return binder_.widget(elementName);
+}
+
+HelpWindow& MainWindow::helpWindow() {
+    if (!help_)
+        help_ = new HelpWindow(
+            app_.form().Form_help, [this](int n, const QString& d) { reportError(n, d); }, this);
+    return *help_;
 }
 
 void MainWindow::showProgress() {
@@ -280,7 +335,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::showSetting(const QString& setting) {
-    QWidget* w = binder_.widget(setting);
+    QWidget* w = widget(setting);
     if (!w) return;
     for (int page = 0; page < tabs_->count(); ++page) {
         if (tabs_->widget(page)->isAncestorOf(w)) {
@@ -303,7 +358,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // exit has already hidden the window.
     event->ignore();
     app_.link().Cmd_Click(1);
-    if (!isVisible()) help_->hide();
+    if (!isVisible() && help_) help_->hide();
 }
 
 bool MainWindow::savePagePictures(const QString& dir) {

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <array>
 
 #include "element_binder.h"
 
@@ -21,7 +22,10 @@ class HelpWindow;
 // The configurator's main window: the seven pages of SSTab1 and the strip of port,
 // exchange and file controls beside them. Every element of the form has one widget here
 // (or in the help window) named after it; the window lays them out, binds them and draws.
-// All behaviour stays in the application object.
+// All behaviour stays in the application object, so a widget only draws: the window starts
+// with the page in view and the strip, and builds every other page (and the help window)
+// when it is first shown; a widget made later draws the element's state, caption and tool
+// tip as they are then.
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -30,10 +34,17 @@ class MainWindow : public QWidget {
                         QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    static constexpr int kPages = 7;
+
     const ElementBinder& binder() const { return binder_; }
-    QWidget* widget(const QString& elementName) const { return binder_.widget(elementName); }
+    // The widget of an element; a page not built yet that holds it is built first.
+    QWidget* widget(const QString& elementName);
+    // Builds every page not built yet (what the window shows does not change).
+    void buildAllPages();
+    bool pageBuilt(int page) const { return built_.at(std::size_t(page)); }
     QTabWidget* tabs() const { return tabs_; }
-    HelpWindow& helpWindow() const { return *help_; }
+    // The cable help window, built when first needed.
+    HelpWindow& helpWindow();
     // Beside the exchange buttons: whether a write is read back and compared, the progress
     // of a write and of the read that checks it, and how the window stands against the
     // device and the file.
@@ -49,6 +60,7 @@ class MainWindow : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void buildPage(int page);
     QWidget* buildStrip();
     void setShortcuts();
     // Tab goes through the page in view in reading order, then the strip beside it.
@@ -64,6 +76,7 @@ class MainWindow : public QWidget {
     QTabWidget* tabs_ = nullptr;
     QWidget* strip_ = nullptr;
     HelpWindow* help_ = nullptr;
+    std::array<bool, kPages> built_{};
     QCheckBox* verify_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* state_ = nullptr;

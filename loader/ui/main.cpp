@@ -24,6 +24,7 @@ const QString kProgram = QStringLiteral("zat_loader");
 struct Options {
     QString screenshot;  // (for the documentation) a picture of the window, then the end
     QString tracePath;
+    bool quitWhenShown = false;
 };
 
 Options parseOptions(const QCoreApplication& app) {
@@ -45,10 +46,12 @@ Options parseOptions(const QCoreApplication& app) {
                             QStringLiteral("FILE"));
     shot.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption trace = zat::traceOption();
+    const QCommandLineOption quit = zat::quitWhenShownOption();
     p.addOption(trace);
     p.addOption(shot);
+    p.addOption(quit);
     p.process(app);
-    return {p.value(shot), p.value(trace)};
+    return {p.value(shot), p.value(trace), p.isSet(quit)};
 }
 
 }  // namespace
@@ -61,8 +64,9 @@ int main(int argc, char** argv) {
     zat::setUpWindowProgram(app, kProgram, QStringLiteral("zat-loader"));
     const Options options = parseOptions(app);
     const QString& screenshot = options.screenshot;
-    // A picture for the documentation shows the window as it starts for a new user.
-    const bool remember = screenshot.isEmpty();
+    // A picture for the documentation and the start-up timing show the window as it starts
+    // for a new user: nothing remembered is applied, nothing is saved.
+    const bool remember = screenshot.isEmpty() && !options.quitWhenShown;
 
     const QString workingDir = QDir::currentPath();
     zat::RememberedChoices choices;
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
             QApplication::exit(ok ? 0 : 1);
         });
     }
+    if (options.quitWhenShown) zat::quitOnceShown(app);
     const int status = app.exec();
     saveChoices();
     return status;

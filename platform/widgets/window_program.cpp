@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 
 #include "port_trace.h"
@@ -41,6 +42,19 @@ QCommandLineOption traceOption() {
         QStringLiteral("Write every byte on the serial line, both ways, with its time, to FILE "
                        "(for support)."),
         QStringLiteral("FILE"));
+}
+
+QCommandLineOption quitWhenShownOption() {
+    return QCommandLineOption(
+        QStringLiteral("quit-when-shown"),
+        QStringLiteral("Exit as soon as the window is on the screen; nothing remembered is "
+                       "read or saved (for timing the start)."));
+}
+
+void quitOnceShown(QApplication& app) {
+    // exit(), not quit(): quit() closes the windows first, and closing a window may ask
+    // questions.
+    QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
 }
 
 std::unique_ptr<SerialPort> windowPort(const QString& program, const QString& tracePath) {

@@ -27,6 +27,12 @@ void setUpWindowProgram(QApplication& app, const QString& program, const QString
 // --trace FILE of both windows: every byte on the line into FILE, for support.
 QCommandLineOption traceOption();
 
+// --quit-when-shown of both windows: the program ends as soon as its window is on the screen,
+// without reading or saving the remembered choices (for start-up timing).
+QCommandLineOption quitWhenShownOption();
+// Ends the program once the event loop has drawn the window shown just before.
+void quitOnceShown(QApplication& app);
+
 // The window's serial port, with the line trace into `tracePath` when one was asked for;
 // null after saying on stderr why the trace file cannot be written (the program then ends
 // with status 2).

@@ -1,6 +1,9 @@
 // The configurator's window on the real event loop and serial port, against the device
 // simulator program on a pseudo-terminal that COM1 leads to: opening the port brings the
 // device's first status frame, whose automatic read fills the window from the device.
+// Writes take the device's pauses between blocks (8 s a write), so the window's writes, the
+// check that reads them back and a line lost in the middle of one run on the simulated clock
+// (tests/ui/safe_write_window_test.cpp); here only what needs the real kernel terminal.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -63,7 +66,7 @@ class WindowWithDevice : public ::testing::Test {
         sim.setArguments(QStringList{QStringLiteral("--link"), linkPath, QStringLiteral("--image"),
                                      dir.filePath(QStringLiteral("device.bin")),
                                      QStringLiteral("--status-ms"), QStringLiteral("500")} +
-                         extra + simulatorFaults);
+                         extra);
         sim.start();
         ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
         ASSERT_TRUE(pump.waitUntil([this] { return QFileInfo::exists(linkPath); }, 5000));
@@ -88,7 +91,6 @@ class WindowWithDevice : public ::testing::Test {
 
     QTemporaryDir dir;
     QString linkPath;
-    QStringList simulatorFaults;  // more options of the simulator
     QProcess sim;
     QtEventPump pump;
     QtSerialPort port;
@@ -169,10 +171,6 @@ TEST_F(WindowWithDevice, ADeviceThatVanishesMidReadLeavesTheSettingsAndTheWindow
     for (const char* name : {"Command_send", "Command_receiv"})
         EXPECT_FALSE(window->widget(QString::fromLatin1(name))->isEnabled()) << name;
 
-    // Some seconds on with the port closed: no more boxes, nothing stuck.
-    pump.waitUntil([] { return false; }, 2500);
-    EXPECT_EQ(dialogs.messages().size(), 1u);
-
     // The device is back: the same window opens the port and the exchange runs again.
     startSimulator({});
     QTest::mouseClick(qobject_cast<QPushButton*>(window->widget(QStringLiteral("Cmd(0)"))),
@@ -181,41 +179,6 @@ TEST_F(WindowWithDevice, ADeviceThatVanishesMidReadLeavesTheSettingsAndTheWindow
     ASSERT_TRUE(pump.waitUntil(
         [&] { return window->widget(QStringLiteral("Command_send"))->isEnabled(); }, 10000));
     EXPECT_EQ(text("Text_short1"), QStringLiteral("KITCHEN"));
-}
-
-TEST_F(WindowWithDevice, ADeviceThatVanishesMidWriteLeavesNoButtonStuck) {
-    ASSERT_NO_FATAL_FAILURE(startWindow());
-    model::Form& f = program->app().form();
-    QTest::mouseClick(qobject_cast<QPushButton*>(window->widget(QStringLiteral("Cmd(0)"))),
-                      Qt::LeftButton);
-    ASSERT_TRUE(port.isOpen());
-    auto* send = qobject_cast<QPushButton*>(window->widget(QStringLiteral("Command_send")));
-    ASSERT_TRUE(pump.waitUntil(
-        [&] { return f.Label_ok.caption() == QStringLiteral("L    OK") && send->isEnabled(); },
-        20000));
-
-    // The write runs inside one exchange tick, its blocks half a second apart: the device
-    // vanishes half way, from inside the write.
-    QElapsedTimer sinceLoss;
-    f.Label_ok.observers().add([&] {
-        if (f.Label_ok.caption() == QStringLiteral("44%") && !sinceLoss.isValid()) {
-            sim.kill();
-            sinceLoss.start();
-        }
-    });
-    dialogs.queueAnswer(Dialogs::Answer::Yes);  // the summary of what the write changes
-    QTest::mouseClick(send, Qt::LeftButton);
-    ASSERT_TRUE(pump.waitUntil([&] { return sinceLoss.isValid(); }, 20000))
-        << f.Label_ok.caption().toStdString();
-    ASSERT_TRUE(pump.waitUntil([&] { return !dialogs.messages().empty(); }, 5000));
-    EXPECT_LT(sinceLoss.elapsed(), 2000);
-    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error#8021"));
-    EXPECT_FALSE(send->isEnabled());
-    EXPECT_EQ(f.Command_send.backColour(), model::kSystemButtonFace);
-    EXPECT_FALSE(f.send_command);
-    EXPECT_TRUE(window->widget(QStringLiteral("Cmd(0)"))->isEnabled());
-    pump.waitUntil([] { return false; }, 2500);
-    EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 TEST_F(WindowWithDevice, TheTitleBarCloseAsksLikeTheExitButtonAndStaysWhenTheSaveDidNotHappen) {
@@ -236,43 +199,6 @@ TEST_F(WindowWithDevice, TheTitleBarCloseAsksLikeTheExitButtonAndStaysWhenTheSav
     EXPECT_EQ(dialogs.shown().size(), 2u);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(ended, 1);
-}
-
-// A device whose memory keeps one byte wrongly: the write is acknowledged, and the check
-// that reads it back fails and names the setting.
-class WindowWithFaultyDevice : public WindowWithDevice {
-  protected:
-    WindowWithFaultyDevice() {
-        simulatorFaults = {QStringLiteral("--corrupt-byte"), QStringLiteral("768")};
-    }
-};
-
-TEST_F(WindowWithFaultyDevice, TheWriteIsAcknowledgedButTheCheckFailsAndNamesTheSetting) {
-    ASSERT_NO_FATAL_FAILURE(startWindow());
-    program->app().safeWrites().setBackupFolder(dir.filePath(QStringLiteral("backups")));
-    model::Form& f = program->app().form();
-
-    QTest::mouseClick(qobject_cast<QPushButton*>(window->widget(QStringLiteral("Cmd(0)"))),
-                      Qt::LeftButton);
-    ASSERT_TRUE(pump.waitUntil(
-        [&] {
-            return f.Command_send.enabled() && f.Label_ok.caption() == QStringLiteral("L    OK");
-        },
-        20000));
-    f.Text_short1.setText(QStringLiteral("Kitchen"));
-    dialogs.queueAnswer(Dialogs::Answer::Yes);
-    QTest::mouseClick(qobject_cast<QPushButton*>(window->widget(QStringLiteral("Command_send"))),
-                      Qt::LeftButton);
-    const auto& n = program->app().exchange().counters();
-    ASSERT_TRUE(pump.waitUntil([&] { return n.verifiesOk + n.verifiesFailed > 0; }, 40000));
-
-    EXPECT_EQ(n.acknowledgements, 1);
-    EXPECT_EQ(n.verifiesFailed, 1);
-    EXPECT_EQ(f.Label_ok.caption(), QStringLiteral("S    :- ("));
-    const auto shown = dialogs.messages();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("вход 1"))) << shown[0].text.toStdString();
-    EXPECT_EQ(f.Text_short1.text(), QStringLiteral("Kitchen"));
 }
 
 }  // namespace

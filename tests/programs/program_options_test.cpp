@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -80,6 +81,50 @@ TEST(ProgramOptions, HelpAndVersionNeedNoDisplayAndWriteNothing) {
 
         EXPECT_EQ(everythingIn(work.path()), QStringList());
         EXPECT_EQ(everythingIn(home.path()), QStringList());
+    }
+}
+
+// Start-up timing runs both windows with --quit-when-shown: listed in --help, the window
+// shows and the program ends at once with status 0, and nothing is remembered (no
+// zat-tools.conf) in a home where a caption file is at hand.
+TEST(ProgramOptions, BothWindowsQuitWhenShownAndRememberNothing) {
+    struct Window {
+        Program program;
+        const char* captionSource;  // a caption file, so that the first start asks nothing
+        const char* captionName;
+        QStringList extra;
+    };
+    const Window windows[] = {
+        {kPrograms[0], "files/e_c_2i0_built_in.txt", "e_c_2i0.txt", {QStringLiteral("--yes")}},
+        {kPrograms[1], "loader/u_l_config_fresh.txt", "u_l_config.txt", {}},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.program.name);
+        QTemporaryDir work;
+        QTemporaryDir home;
+        ASSERT_TRUE(work.isValid() && home.isValid());
+        const Outcome help =
+            runWithoutDisplay(w.program, QStringLiteral("--help"), work.path(), home.path());
+        EXPECT_TRUE(help.out.contains(QStringLiteral("--quit-when-shown")))
+            << help.out.toStdString();
+
+        ASSERT_TRUE(QFile::copy(
+            QStringLiteral(ZAT_TEST_DATA_DIR "/") + QString::fromLatin1(w.captionSource),
+            QDir(work.path()).filePath(QString::fromLatin1(w.captionName))));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        QProcess proc;
+        proc.setProcessEnvironment(env);
+        proc.setWorkingDirectory(work.path());
+        proc.start(QStringLiteral(ZAT_BINARY_DIR "/") + QString::fromLatin1(w.program.path),
+                   QStringList{QStringLiteral("--quit-when-shown")} + w.extra);
+        ASSERT_TRUE(proc.waitForFinished(20000)) << "still running";
+        EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+        EXPECT_FALSE(
+            QFile::exists(home.filePath(QStringLiteral(".config/zat-tools/zat-tools.conf"))));
     }
 }
 

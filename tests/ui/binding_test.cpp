@@ -49,6 +49,7 @@ using BindingTest = WindowFixture;
 
 TEST_F(BindingTest, EveryElementHasExactlyOneWidgetAndEveryNamedWidgetAnElement) {
     MainWindow& window = open();
+    window.buildAllPages();
     const struct {
         QWidget* top;
         const model::Registry& reg;
@@ -73,6 +74,42 @@ TEST_F(BindingTest, EveryElementHasExactlyOneWidgetAndEveryNamedWidgetAnElement)
             EXPECT_TRUE(names.contains(name)) << "no element for widget " << name.toStdString();
         }
     }
+}
+
+// The window starts with the page in view and builds the others when first shown: a page
+// built late shows the values, states, captions (as the caption file sets them) and tool
+// tips its elements have by then, and draws their changes from then on.
+TEST_F(BindingTest, APageBuiltLateShowsTheStateItsElementsHaveThen) {
+    MainWindow& window = open();
+    EXPECT_TRUE(window.pageBuilt(0));
+    for (int page = 2; page < MainWindow::kPages; ++page) EXPECT_FALSE(window.pageBuilt(page));
+
+    model::Form& f = form();
+    f.Check_gprs.setCaption(QStringLiteral("Проба"));  // as the caption file relabels it
+    f.Check_gprs.setValue(1);
+    f.Text_ip.setText(QStringLiteral("10.1.2.3"));
+    f.Text_ip.setToolTip(QStringLiteral("a tip set before the page was built"));
+    QTest::mouseClick(window.tabs()->tabBar(), Qt::LeftButton, {},
+                      window.tabs()->tabBar()->tabRect(5).center());
+    EXPECT_TRUE(window.pageBuilt(5));
+    auto* gprs = qobject_cast<QCheckBox*>(window.findChild<QWidget*>(QStringLiteral("Check_gprs")));
+    ASSERT_NE(gprs, nullptr);
+    EXPECT_EQ(gprs->text(), QStringLiteral("Проба"));
+    EXPECT_TRUE(gprs->isChecked());
+    auto* ip = window.findChild<QLineEdit*>(QStringLiteral("Text_ip"));
+    ASSERT_NE(ip, nullptr);
+    EXPECT_EQ(ip->text(), QStringLiteral("10.1.2.3"));
+    EXPECT_TRUE(ip->isEnabled());
+    EXPECT_EQ(ip->toolTip(), QStringLiteral("a tip set before the page was built"));
+    EXPECT_TRUE(ip->accessibleDescription().startsWith(QStringLiteral("a tip set before")));
+    f.Check_gprs.setValue(0);
+    EXPECT_FALSE(gprs->isChecked());
+    EXPECT_FALSE(ip->isEnabled());
+
+    // A page the model turns to (a setting shown) is built as well.
+    f.SSTab1.setCurrentTab(3);
+    EXPECT_TRUE(window.pageBuilt(3));
+    EXPECT_EQ(window.tabs()->currentIndex(), 3);
 }
 
 TEST_F(BindingTest, ModelChangesShowAtOnce) {

@@ -71,6 +71,8 @@ TEST_F(SafeWriteWindow, AByteTheDeviceStoresWronglyFailsTheCheckAndNamesTheSetti
     form().Text_short1.setText(QStringLiteral("Kitchen"));
     write();
 
+    EXPECT_EQ(program->app().exchange().counters().acknowledgements, 1);
+    EXPECT_EQ(program->app().exchange().counters().verifiesFailed, 1);
     EXPECT_EQ(form().Label_ok.caption(), QStringLiteral("S    :- ("));
     const auto shown = dialogs.messages();
     ASSERT_EQ(shown.size(), 1u);
@@ -105,6 +107,37 @@ TEST_F(SafeWriteWindow, AFaithfulWriteVerifiesAndTheCheckBoxTurnsTheCheckOff) {
     clock.advance(6000);
     EXPECT_EQ(device.writes().size(), 2u);
     EXPECT_EQ(device.readRequests(), 2) << "no read-back with the check off";
+}
+
+// The line goes away half way through the blocks of a write, from inside the exchange tick
+// that sends them: one box names the loss, no exchange button stays pressed or enabled, the
+// port can be opened again, and the ticks that follow show no more boxes.
+TEST_F(SafeWriteWindow, ADeviceThatVanishesMidWriteLeavesNoButtonStuck) {
+    connectDevice();
+    bool lost = false;
+    form().Label_ok.observers().add([&] {
+        if (form().Label_ok.caption() == QStringLiteral("44%") && !lost) {
+            lost = true;
+            port.loseLine(QStringLiteral("the device on COM1 went away"));
+        }
+    });
+    dialogs.queueAnswer(Dialogs::Answer::Yes);  // the summary of what the write changes
+    QTest::mouseClick(widget<QPushButton>(QStringLiteral("Command_send")), Qt::LeftButton);
+    ASSERT_TRUE(clock.waitUntil([&] { return !dialogs.messages().empty(); }, 30000))
+        << form().Label_ok.caption().toStdString();
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error#8021"));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("went away")))
+        << dialogs.messages()[0].text.toStdString();
+    EXPECT_LT(device.writes().size(), 1u) << "the write never ended";
+    EXPECT_FALSE(widget(QStringLiteral("Command_send"))->isEnabled());
+    EXPECT_FALSE(widget(QStringLiteral("Command_receiv"))->isEnabled());
+    EXPECT_EQ(form().Command_send.backColour(), model::kSystemButtonFace);
+    EXPECT_FALSE(form().send_command);
+    for (const char* name : {"Cmd(0)", "cmbPort", "Combo_com", "Check_csd_mode"})
+        EXPECT_TRUE(widget(QString::fromLatin1(name))->isEnabled()) << name;
+    clock.advance(10000);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 }  // namespace

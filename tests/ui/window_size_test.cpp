@@ -59,3 +59,19 @@ TEST_F(WindowSize, SmallWindowScrollsAndKeepsEveryControlWhole) {
 
 }  // namespace
 }  // namespace zat::ui::test
+
+namespace zat::ui::test {
+namespace {
+// The window opens at the size its largest page needs, though it builds most pages later:
+// showing them all asks for no more room than it was given.
+TEST_F(WindowSize, PagesBuiltLaterNeedNoMoreRoomThanTheWindowOpenedWith) {
+    MainWindow& window = open();
+    auto* scroll = window.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(scroll, nullptr);
+    const QSize first = scroll->widget()->sizeHint();
+    window.buildAllPages();
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->widget()->sizeHint(), first);
+}
+}  // namespace
+}  // namespace zat::ui::test
