@@ -66,17 +66,18 @@ QString shellRemedy(int reason) {
 
 // A character device or a pipe: opened as it is, never created or emptied. A pipe nobody
 // reads from is refused instead of waiting for a reader.
-int openStraight(const QByteArray& native, const QString& path, bool existed) {
+int openStraight(const QByteArray& native, const QString& path) {
     const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
-        throw FileWriteError(path, e == ENXIO ? FileWriteError::kNoReader : e, existed);
+        // Nothing reached the pipe or the device: there is no old file to speak of.
+        throw FileWriteError(path, e == ENXIO ? FileWriteError::kNoReader : e, false);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
         const int e = errno;
         ::close(fd);
-        throw FileWriteError(path, e, existed);
+        throw FileWriteError(path, e, false);
     }
     return fd;
 }
@@ -91,7 +92,7 @@ bool checkTarget(const struct stat& st, const QString& path) {
 }
 
 void writeStraight(const QByteArray& native, const QString& path, const QByteArray& bytes) {
-    const int fd = openStraight(native, path, true);
+    const int fd = openStraight(native, path);
     const int e = writeAll(fd, bytes.constData(), bytes.size());
     if (::close(fd) != 0 && e == 0 && errno != EINTR) throw FileWriteError(path, errno, true);
     if (e != 0) throw FileWriteError(path, e, true);
@@ -238,7 +239,7 @@ int openForStreaming(const QString& path) {
     struct stat st {};
     const bool existed = ::stat(native.constData(), &st) == 0;
     if (!existed && errno != ENOENT) throw FileWriteError(path, errno, false);
-    if (existed && checkTarget(st, path)) return openStraight(native, path, existed);
+    if (existed && checkTarget(st, path)) return openStraight(native, path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw FileWriteError(path, errno, existed);
     return fd;

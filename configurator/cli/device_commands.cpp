@@ -574,7 +574,8 @@ const char* const kDeviceOptionsHelp =
     "                    device such as /dev/ttyUSB0; required. Give it several times (or a\n"
     "                    comma list) to run the command on every port at once: one result\n"
     "                    line per port and a summary, exit 0 only when every port succeeded\n"
-    "                    (read then needs -o DIRECTORY and saves one file per port)\n"
+    "                    (read then needs -o DIRECTORY and saves one file per port;\n"
+    "                    -o DIRECTORY/ does the same for one port)\n"
     "  --csd NUMBER      a GSM modem on the port: initialise it, dial NUMBER, and hang up\n"
     "                    at the end\n"
     "  --settings S      port settings as \"baud,parity,data bits,stop bits\"; default\n"
@@ -681,7 +682,8 @@ std::vector<Command> deviceCommands(SerialPortFactory makePort, PortFactsSource 
              "Reads the device's settings into a new file of the backup folder, or into FILE,\n"
              "and prints the file's path. The folder is shared by the window and zatcfg:\n"
              "$XDG_DATA_HOME/zat-tools/backups (~/.local/share/zat-tools/backups); files are\n"
-             "named by date, time and firmware version, and the newest 500 are kept."),
+             "named by date, time, firmware version, port and (when the system knows it) the\n"
+             "USB adapter's serial number, and the newest 500 are kept."),
          bind(backupCommand)},
         {QStringLiteral("status"), QStringLiteral("status --port DEV [--json] [OPTIONS]"),
          QStringLiteral(
