@@ -2,12 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <array>
 
 #include "caption_lines.h"
 #include "cp1251.h"
+#include "whole_file.h"
 
 namespace zat::loader {
 namespace {
@@ -112,10 +112,12 @@ CaptionFileResult loadOrCreateCaptionFile(const QString& path, LoaderForm& form,
     }
     // A file that exists but cannot be read is left alone rather than replaced.
     if (info.exists() || info.isSymLink()) return CaptionFileResult::WriteFailed;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return CaptionFileResult::WriteFailed;
-    out.write(freshCaptionFile(form, texts));
-    return out.commit() ? CaptionFileResult::Written : CaptionFileResult::WriteFailed;
+    try {
+        writeWholeFile(path, freshCaptionFile(form, texts));
+    } catch (const FileWriteError&) {
+        return CaptionFileResult::WriteFailed;
+    }
+    return CaptionFileResult::Written;
 }
 
 }  // namespace zat::loader

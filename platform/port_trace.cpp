@@ -1,23 +1,34 @@
 #include "port_trace.h"
 
+#include <unistd.h>
+
 #include <QDateTime>
 
 #include "zat_error.h"
 
 namespace zat {
 
-LineTrace::LineTrace(const QString& path) : file_(path) {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        throw ZatError(
-            errnum::kFileIo,
-            QStringLiteral("cannot write the trace file %1: %2").arg(path, file_.errorString()));
-    }
+LineTrace::LineTrace(const QString& path) : path_(path), fd_(openForStreaming(path)) {
     clock_.start();
-    file_.write(QStringLiteral("# line trace, started %1; seconds, port, -> to the device or "
-                               "<- from it, bytes in hex |as text|\n")
-                    .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs))
-                    .toUtf8());
-    file_.flush();
+    write(QStringLiteral("# line trace, started %1; seconds, port, -> to the device or "
+                         "<- from it, bytes in hex |as text|\n")
+              .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs))
+              .toUtf8());
+    if (failure_) {
+        const FileWriteError e = *failure_;
+        ::close(fd_);
+        throw e;
+    }
+}
+
+LineTrace::~LineTrace() {
+    ::close(fd_);
+}
+
+void LineTrace::write(const QByteArray& bytes) {
+    if (failure_) return;
+    if (const int e = writeAll(fd_, bytes.constData(), bytes.size()))
+        failure_.emplace(path_, e, false);
 }
 
 QString LineTrace::formatBytes(const QByteArray& bytes) {
@@ -35,8 +46,7 @@ QString LineTrace::formatBytes(const QByteArray& bytes) {
 
 void LineTrace::writeLine(const QString& port, const QString& rest) {
     const double seconds = double(clock_.nsecsElapsed()) / 1e9;
-    file_.write(QStringLiteral("%1 %2 %3\n").arg(seconds, 11, 'f', 6).arg(port, rest).toUtf8());
-    file_.flush();
+    write(QStringLiteral("%1 %2 %3\n").arg(seconds, 11, 'f', 6).arg(port, rest).toUtf8());
 }
 
 void LineTrace::record(const QString& port, Direction direction, const QByteArray& bytes) {
@@ -48,6 +58,13 @@ void LineTrace::record(const QString& port, Direction direction, const QByteArra
 
 void LineTrace::note(const QString& port, const QString& text) {
     writeLine(port, QStringLiteral("== ") + text);
+}
+
+QString traceLostText(const FileWriteError& failure, bool workDone) {
+    return QStringLiteral("the trace %1 is incomplete: %2 (%3)")
+        .arg(failure.target(), FileWriteError::reasonText(failure.reason(), false),
+             workDone ? QStringLiteral("the work on the device itself succeeded")
+                      : QStringLiteral("the work on the device failed as well"));
 }
 
 TracingSerialPort::TracingSerialPort(std::unique_ptr<SerialPort> inner,

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "serial_port.h"
+#include "whole_file.h"
 
 namespace zat {
 
@@ -13,11 +14,20 @@ namespace zat {
 // chunk of bytes, with the seconds since the trace began, the port, the direction
 // ("->" to the device, "<-" from it), the bytes in hex and the same bytes as text
 // (printable ASCII as it is, anything else as "."). Port openings are recorded too.
-// Every line is flushed at once, so a trace survives a program that is killed.
+// Every line goes to the file at once, so a trace survives a program that is killed. A
+// line that cannot be written (a full disk) ends the trace: nothing more is written, and
+// failure() names why, for the program to report once its work is done.
 class LineTrace {
   public:
-    // Throws ZatError when the file cannot be created.
+    // Throws FileWriteError when the file cannot be created or its first line written (a
+    // pipe without a reader is refused at once rather than waited for).
     explicit LineTrace(const QString& path);
+    ~LineTrace();
+    LineTrace(const LineTrace&) = delete;
+    LineTrace& operator=(const LineTrace&) = delete;
+
+    // Why the trace stopped being written; nothing while every line went.
+    const std::optional<FileWriteError>& failure() const { return failure_; }
 
     enum class Direction { ToDevice, FromDevice };
     void record(const QString& port, Direction direction, const QByteArray& bytes);
@@ -28,10 +38,17 @@ class LineTrace {
 
   private:
     void writeLine(const QString& port, const QString& rest);
+    void write(const QByteArray& bytes);
 
-    QFile file_;
+    QString path_;
+    int fd_ = -1;
+    std::optional<FileWriteError> failure_;
     QElapsedTimer clock_;
 };
+
+// What the command-line tools say of a trace that stopped being written: the file, why, and
+// how the work on the device itself ended (workDone: it succeeded).
+QString traceLostText(const FileWriteError& failure, bool workDone);
 
 // A serial port that records every byte written to and read from the port it wraps.
 // Everything else passes through unchanged, events included. Without a name, the port is

@@ -1,9 +1,9 @@
 #include "device_image.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "device_messages.h"
+#include "whole_file.h"
 
 namespace zat::sim {
 
@@ -115,14 +115,11 @@ std::optional<LoadedImage> loadImageFile(const QString& path, QString* error) {
 
 bool saveImageFile(const QString& path, const QByteArray& image, ImageFileForm form,
                    QString* error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        return false;
-    }
     const QByteArray data = form == ImageFileForm::Binary ? image : image.toHex().toUpper() + '\n';
-    if (f.write(data) != data.size() || !f.commit()) {
-        if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+    try {
+        writeWholeFile(path, data);
+    } catch (const FileWriteError& e) {
+        if (error) *error = e.shellText();
         return false;
     }
     return true;

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
@@ -24,6 +23,7 @@
 #include "sim_device.h"
 #include "sim_loader.h"
 #include "sim_modem.h"
+#include "whole_file.h"
 
 using namespace zat::sim;
 
@@ -309,10 +309,10 @@ int main(int argc, char** argv) {
         if (!o.loaderOut.isEmpty()) {
             const QString out = o.loaderOut;
             loader->setOnFirmware([out](const QByteArray& firmware) {
-                QSaveFile f(out);
-                if (!f.open(QIODevice::WriteOnly) || f.write(firmware) != firmware.size() ||
-                    !f.commit()) {
-                    err(QStringLiteral("cannot write %1").arg(out));
+                try {
+                    zat::writeWholeFile(out, firmware);
+                } catch (const zat::FileWriteError& e) {
+                    err(e.shellText());
                 }
             });
         }

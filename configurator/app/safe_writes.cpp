@@ -125,8 +125,9 @@ void SafeWrites::backup(const QByteArray& image, files::BackupReason reason) {
     if (image.isEmpty()) return;
     QString version = exchange_.lastVersion();
     if (version.isEmpty()) version = form_.Label_version.caption();
-    const files::BackupResult r =
-        files::storeBackup(image, version, reason, pump_.localNow(), backupFolder_);
+    const files::BackupResult r = files::storeBackup(
+        image, version, reason, pump_.localNow(), backupFolder_, files::kBackupsKept,
+        backupOrigin_ ? backupOrigin_() : files::BackupOrigin());
     if (r.ok()) {
         lastBackup_ = r.path;
         backupProblem_.clear();

@@ -62,6 +62,11 @@ class SafeWrites {
     // Where backups go; the shared folder unless a test says otherwise.
     void setBackupFolder(const QString& folder) { backupFolder_ = folder; }
     const QString& backupFolder() const { return backupFolder_; }
+    // The port and adapter the settings come through, asked at each backup (the port may
+    // have changed since); without it the backups name neither.
+    void setBackupOrigin(std::function<files::BackupOrigin()> origin) {
+        backupOrigin_ = std::move(origin);
+    }
     // The last backup written, and why the last one could not be (empty when it could).
     const QString& lastBackup() const { return lastBackup_; }
     const QString& backupProblem() const { return backupProblem_; }
@@ -105,6 +110,7 @@ class SafeWrites {
     std::shared_ptr<bool> alive_;
     std::function<void()> onChanged_;
     QString backupFolder_;
+    std::function<files::BackupOrigin()> backupOrigin_;
     QString lastBackup_;
     QString backupProblem_;
 

@@ -3,7 +3,9 @@
 #include "cli_command.h"
 #include "port_choice.h"
 #include "program_start.h"
+#include "standard_output.h"
 #include "terminal_text.h"
+#include "whole_file.h"
 #include "zat_error.h"
 
 namespace zat::cli {
@@ -42,6 +44,14 @@ void writeError(const QString& message) {
     writeDiagnostic(QStringLiteral("zatcfg: "), message);
 }
 
+int printOrFail(const QString& text) {
+    if (const int e = writeStandardOutput(text.toUtf8())) {
+        writeError(standardOutputFailure(e));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
 bool isHelp(const QString& arg) {
     return arg == QStringLiteral("--help") || arg == QStringLiteral("-h") ||
            arg == QStringLiteral("help");
@@ -54,8 +64,7 @@ void writeWarning(const QString& text) {
 }
 
 void writeOut(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    if (const int e = writeStandardOutput(bytes)) throw CommandError(standardOutputFailure(e));
 }
 
 void writeOut(const QString& text) {
@@ -85,12 +94,10 @@ int runCommandLine(const QStringList& args, const std::vector<Command>& commands
         return kExitFailure;
     }
     if (isHelp(args[0]) || args.contains(QStringLiteral("--help"))) {
-        writeOut(usage(commands));
-        return kExitOk;
+        return printOrFail(usage(commands));
     }
     if (args[0] == QStringLiteral("--version") || args[0] == QStringLiteral("-v")) {
-        writeOut(QStringLiteral("zatcfg %1\n").arg(programVersion()));
-        return kExitOk;
+        return printOrFail(QStringLiteral("zatcfg %1\n").arg(programVersion()));
     }
     for (const Command& c : commands) {
         if (c.name != args[0]) continue;
@@ -102,6 +109,8 @@ int runCommandLine(const QStringList& args, const std::vector<Command>& commands
             writeError(QStringLiteral("%1 (usage: zatcfg %2)").arg(e.message(), c.synopsis));
         } catch (const CommandError& e) {
             writeError(e.message());
+        } catch (const FileWriteError& e) {
+            writeError(e.shellText());
         } catch (const ZatError& e) {
             // As the window's box titled "Error#<number>" would say it.
             writeError(QStringLiteral("Error#%1: %2").arg(e.number()).arg(e.description()));

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -26,11 +27,13 @@
 #include "port_trace.h"
 #include "qt_event_pump.h"
 #include "serial_port.h"
+#include "serial_port_info.h"
 #include "setting_labels.h"
 #include "setting_values.h"
 #include "terminal_progress.h"
 #include "terminal_text.h"
 #include "text_files.h"
+#include "whole_file.h"
 #include "zat_error.h"
 
 // The commands that talk to a device (or to the modem on the port): the window's exchange
@@ -51,14 +54,11 @@ bool takeFlag(QStringList& args, const char* flag) {
     return true;
 }
 
-// Keeps the image read from the device in the backup folder. A backup that cannot be stored
-// never fails the command: the installer is told instead. Returns the file written.
-QString keepBackup(DeviceSession& s, const QByteArray& image, files::BackupReason reason) {
-    const files::BackupResult r =
-        files::storeBackup(image, s.deviceVersion(), reason, QDateTime::currentDateTime());
-    if (!r.ok())
-        warn(QStringLiteral("no backup of the device's settings was kept: %1").arg(r.error));
-    return r.path;
+// What the system knows of its serial devices (the program passes the real list; the
+// adapters' serial numbers name the backups).
+PortFactsSource& portFacts() {
+    static PortFactsSource facts;
+    return facts;
 }
 
 void refuseExtra(const QStringList& args, qsizetype count) {
@@ -79,7 +79,21 @@ struct PortContext {
     QString name;
     bool many = false;
     int exitCode = kExitOk;
+    files::BackupOrigin origin;  // the port's device and adapter, for the backups' names
 };
+
+// Keeps the image read from the device in the backup folder. A backup that cannot be stored
+// never fails the command: the installer is told instead. Returns the file written.
+QString keepBackup(DeviceSession& s, const PortContext& c, const QByteArray& image,
+                   files::BackupReason reason) {
+    const files::BackupResult r =
+        files::storeBackup(image, s.deviceVersion(), reason, QDateTime::currentDateTime(),
+                           files::backupFolder(), files::kBackupsKept, c.origin);
+    if (!r.ok())
+        warn(QStringLiteral("%1no backup of the device's settings was kept: %2")
+                 .arg(c.many ? c.name + QStringLiteral(": ") : QString(), r.error));
+    return r.path;
+}
 
 using PortBody = std::function<PortTask(DeviceSession&, PortContext&)>;
 
@@ -99,6 +113,8 @@ QString failureText(const std::exception_ptr& e) {
         std::rethrow_exception(e);
     } catch (const CommandError& c) {
         return c.message();
+    } catch (const FileWriteError& f) {
+        return f.shellText();
     } catch (const ZatError& z) {
         return z.description();
     }
@@ -117,8 +133,8 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
     if (!o.tracePath.isEmpty()) {
         try {
             trace = std::make_shared<LineTrace>(o.tracePath);
-        } catch (const ZatError& e) {
-            throw CommandError(e.description());
+        } catch (const FileWriteError& e) {
+            throw CommandError(e.shellText());
         }
     }
     // Percentages rewrite one line; with several ports they would only mix.
@@ -126,7 +142,9 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
     std::vector<std::unique_ptr<PortRun>> runs;
     for (const PortTarget& target : o.ports) {
         auto run = std::make_unique<PortRun>();
-        run->context = {target.name, many};
+        run->context = {target.name, many, kExitOk,
+                        files::backupOrigin(target.map.mapping(target.number).device,
+                                            portFacts() ? portFacts()() : PortFacts())};
         run->port = makePort(target.map);
         if (trace)
             run->port =
@@ -196,7 +214,13 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
                           terminalSafe(version), exchange::msg::kFirmwareVersion));
         if (!many && !run->failure.isEmpty()) throw CommandError(run->failure);
     }
-    if (!many) return runs.front()->context.exitCode;
+    // Every byte on the line was to be in the trace: one that is not fails the run.
+    auto checkTrace = [&trace](int exitCode) {
+        if (trace && trace->failure())
+            throw CommandError(traceLostText(*trace->failure(), exitCode != kExitFailure));
+        return exitCode;
+    };
+    if (!many) return checkTrace(runs.front()->context.exitCode);
 
     int failed = 0;
     int found = kExitOk;
@@ -215,11 +239,15 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
                 .arg(runs.size())
                 .arg(failed);
     writeOut(text);
-    return failed == 0 ? found : kExitFailure;
+    return checkTrace(failed == 0 ? found : kExitFailure);
 }
 
-// Where read puts the file of a port when several are read: one file per port in the
-// directory given with -o, named after the port.
+// Where read puts the file of a port when -o names a directory: one file per port in it,
+// named after the port.
+bool isDirectoryOutput(const QString& output) {
+    return !output.isEmpty() && (output.endsWith(u'/') || QFileInfo(output).isDir());
+}
+
 QString fileForPort(const QString& directory, const QString& port) {
     QString name = port;
     if (name.startsWith(QStringLiteral("/dev/"))) name = name.mid(5);
@@ -235,22 +263,38 @@ int readCommand(const QStringList& given, const SerialPortFactory& makePort) {
     const bool backup = !takeFlag(args, "--no-backup");
     const DeviceOptions o = takeDeviceOptions(args);
     refuseExtra(args, 0);
-    if (o.ports.size() > 1) {
+    // -o DIRECTORY (an existing one, or a name ending in "/") takes one file per port, for
+    // one port as for several. Several ports need one: a new name is made a directory,
+    // unless it is an existing file or is named like a configuration file.
+    const bool many = o.ports.size() > 1;
+    const bool intoDirectory = isDirectoryOutput(output) ||
+                               (many && !output.isEmpty() && !QFileInfo::exists(output) &&
+                                !output.endsWith(QStringLiteral(".php"), Qt::CaseInsensitive));
+    if (many && !intoDirectory) {
         if (output.isEmpty())
             throw UsageError(QStringLiteral("reading several ports needs -o DIRECTORY"));
-        if (!QDir().mkpath(output))
-            throw CommandError(QStringLiteral("cannot create the directory %1").arg(output));
+        throw UsageError(QStringLiteral("reading several ports saves one file per port into a "
+                                        "directory, and %1 is %2; give -o DIRECTORY/")
+                             .arg(output, QFileInfo::exists(output)
+                                              ? QStringLiteral("an existing file")
+                                              : QStringLiteral("the name of a file")));
     }
+    if (intoDirectory && !QDir().mkpath(output))
+        throw CommandError(QStringLiteral("cannot create the directory %1").arg(output));
     return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         co_await s.job(DeviceSession::Job::Read);
-        if (backup) keepBackup(s, s.readImage(), files::BackupReason::Read);
+        if (backup) keepBackup(s, c, s.readImage(), files::BackupReason::Read);
         // Saved as "Сохранить файл" saves what the window now shows.
         model::Form& form = s.form();
         image::fill_send_eeprom(form);
-        if (c.many) {
+        if (intoDirectory) {
             const QString file = fileForPort(output, c.name);
             files::writeGprsFile(form, file, QDateTime::currentDateTime());
-            co_return QStringLiteral("read (%1), saved to %2").arg(form.Label_ok.caption(), file);
+            const QString line =
+                QStringLiteral("read (%1), saved to %2").arg(form.Label_ok.caption(), file);
+            if (c.many) co_return line;
+            writeOut(line + u'\n');
+            co_return QString();
         }
         if (output.isEmpty()) {
             writeOut(files::gprsFileBytes(form.SEND_EEPROM, form.Label_version.caption(),
@@ -282,7 +326,7 @@ int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
             std::optional<QString> unread;
             try {
                 co_await s.job(DeviceSession::Job::Read);
-                keepBackup(s, s.readImage(), files::BackupReason::BeforeWrite);
+                keepBackup(s, c, s.readImage(), files::BackupReason::BeforeWrite);
             } catch (const CommandError& e) {
                 // No device there to write to either, or no line left to write on.
                 if (s.deviceVersion().isEmpty() || s.lineLost()) throw;
@@ -301,10 +345,10 @@ int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
         } catch (const CommandError&) {
             // What a failed check found in the device is worth keeping as well.
             if (!s.readBackImage().isEmpty())
-                keepBackup(s, s.readBackImage(), files::BackupReason::ReadBack);
+                keepBackup(s, c, s.readBackImage(), files::BackupReason::ReadBack);
             throw;
         }
-        if (verify) keepBackup(s, s.readBackImage(), files::BackupReason::ReadBack);
+        if (verify) keepBackup(s, c, s.readBackImage(), files::BackupReason::ReadBack);
         const QString line =
             verify ? QStringLiteral("verified: the device holds the settings written (%1)")
                          .arg(s.form().Label_ok.caption())
@@ -336,7 +380,7 @@ int verifyCommand(const QStringList& given, const SerialPortFactory& makePort) {
     return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         co_await s.job(DeviceSession::Job::Read);
         const QByteArray held = s.readImage();
-        if (backup) keepBackup(s, held, files::BackupReason::Read);
+        if (backup) keepBackup(s, c, held, files::BackupReason::Read);
         const QStringList names = image::settingsAtDifferingBytes(file, expected, held);
         if (names.isEmpty()) {
             const QString line =
@@ -385,17 +429,14 @@ int backupCommand(const QStringList& given, const SerialPortFactory& makePort) {
         QString path = output;
         if (output.isEmpty()) {
             const files::BackupResult r = files::storeBackup(
-                image, s.deviceVersion(), files::BackupReason::Read, QDateTime::currentDateTime());
+                image, s.deviceVersion(), files::BackupReason::Read, QDateTime::currentDateTime(),
+                files::backupFolder(), files::kBackupsKept, c.origin);
             if (!r.ok()) throw CommandError(QStringLiteral("no backup was kept: %1").arg(r.error));
             path = r.path;
         } else {
-            try {
-                files::replaceFile(
-                    output, files::gprsFileBytes(image::compactText(image), s.deviceVersion(),
-                                                 QDateTime::currentDateTime()));
-            } catch (const ZatError& e) {
-                throw CommandError(QStringLiteral("%1: %2").arg(output, e.description()));
-            }
+            files::replaceFile(
+                output, files::gprsFileBytes(image::compactText(image), s.deviceVersion(),
+                                             QDateTime::currentDateTime(), c.origin.commentText()));
         }
         if (c.many) co_return path;
         writeOut(path + u'\n');
@@ -533,7 +574,8 @@ const char* const kDeviceOptionsHelp =
     "                    device such as /dev/ttyUSB0; required. Give it several times (or a\n"
     "                    comma list) to run the command on every port at once: one result\n"
     "                    line per port and a summary, exit 0 only when every port succeeded\n"
-    "                    (read then needs -o DIRECTORY and saves one file per port)\n"
+    "                    (read then needs -o DIRECTORY and saves one file per port;\n"
+    "                    -o DIRECTORY/ does the same for one port)\n"
     "  --csd NUMBER      a GSM modem on the port: initialise it, dial NUMBER, and hang up\n"
     "                    at the end\n"
     "  --settings S      port settings as \"baud,parity,data bits,stop bits\"; default\n"
@@ -605,7 +647,8 @@ DeviceOptions takeDeviceOptions(QStringList& args) {
     return o;
 }
 
-std::vector<Command> deviceCommands(SerialPortFactory makePort) {
+std::vector<Command> deviceCommands(SerialPortFactory makePort, PortFactsSource facts) {
+    portFacts() = std::move(facts);
     auto bind = [makePort](int (*run)(const QStringList&, const SerialPortFactory&)) {
         return [makePort, run](const QStringList& args) { return run(args, makePort); };
     };
@@ -639,7 +682,8 @@ std::vector<Command> deviceCommands(SerialPortFactory makePort) {
              "Reads the device's settings into a new file of the backup folder, or into FILE,\n"
              "and prints the file's path. The folder is shared by the window and zatcfg:\n"
              "$XDG_DATA_HOME/zat-tools/backups (~/.local/share/zat-tools/backups); files are\n"
-             "named by date, time and firmware version, and the newest 500 are kept."),
+             "named by date, time, firmware version, port and (when the system knows it) the\n"
+             "USB adapter's serial number, and the newest 500 are kept."),
          bind(backupCommand)},
         {QStringLiteral("status"), QStringLiteral("status --port DEV [--json] [OPTIONS]"),
          QStringLiteral(

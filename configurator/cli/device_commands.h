@@ -10,6 +10,7 @@
 #include "cli_command.h"
 #include "device_session.h"
 #include "port_choice.h"
+#include "serial_port_info.h"
 
 namespace zat {
 class SerialPort;
@@ -22,8 +23,14 @@ namespace zat::cli {
 
 using SerialPortFactory = com_ports::SerialPortFactory;
 
-// read, write, status, clock and sms: the commands that talk to a device or a modem.
-std::vector<Command> deviceCommands(SerialPortFactory makePort);
+// What the system knows of its serial devices now (knownSerialPorts in the program).
+using PortFacts = std::vector<SerialPortFacts>;
+using PortFactsSource = std::function<PortFacts()>;
+
+// read, write, status, clock and sms: the commands that talk to a device or a modem. The
+// facts give the backups the serial numbers of USB adapters; without them only the port
+// names them.
+std::vector<Command> deviceCommands(SerialPortFactory makePort, PortFactsSource facts = {});
 
 // One port named by --port.
 struct PortTarget {

@@ -52,7 +52,15 @@ QString versionCommentText(const QString& version) {
     return out;
 }
 
-QByteArray gprsFileBytes(const QString& sendEeprom, const QString& version, const QDateTime& when) {
+QString noteCommentText(const QString& note) {
+    QString out = versionCommentText(note);
+    for (qsizetype i = 1; i < out.size(); ++i)
+        if (out[i] == u'W' && out[i - 1] == u'S') out[i] = u'_';
+    return out;
+}
+
+QByteArray gprsFileBytes(const QString& sendEeprom, const QString& version, const QDateTime& when,
+                         const QString& note) {
     if (!isImageText(sendEeprom))
         throw ZatError(
             errnum::kBadData,
@@ -62,7 +70,8 @@ QByteArray gprsFileBytes(const QString& sendEeprom, const QString& version, cons
     const QStringList lines = {
         QStringLiteral("<?php"),
         QStringLiteral("//config for zat-u, Dodarezezir ver.") + kConfiguratorVersion +
-            QStringLiteral(", ") + fileDateTimeText(when),
+            QStringLiteral(", ") + fileDateTimeText(when) +
+            (note.isEmpty() ? QString() : QStringLiteral(", ") + noteCommentText(note)),
         QStringLiteral("//SW") + versionCommentText(version),
         QStringLiteral("echo \"UI") + sendEeprom + imageChecksum(sendEeprom) +
             QStringLiteral("\";"),

@@ -35,10 +35,15 @@ QString imageChecksum(const QString& compactHex);
 // that could end the PHP comment ("?>", a line break) or make the line look like the
 // image line ("UI"); each such character becomes "_".
 QString versionCommentText(const QString& version);
+// The same for the note of the first comment line, which must not look like the version
+// line either ("SW").
+QString noteCommentText(const QString& note);
 
 // The whole file. ZatError 13 when sendEeprom is not an image (2048 hex digits): the
-// file would not be readable.
-QByteArray gprsFileBytes(const QString& sendEeprom, const QString& version, const QDateTime& when);
+// file would not be readable. A note (a backup's port and adapter) ends the first comment
+// line after the date, made safe as versionCommentText makes the version.
+QByteArray gprsFileBytes(const QString& sendEeprom, const QString& version, const QDateTime& when,
+                         const QString& note = {});
 
 // What the reader finds in a file: the version of the last "SW" line up to and including
 // the image line, and the text after the first "UI" of the first line holding "UI" (at

@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "whole_file.h"
 #include "zat_error.h"
 
 namespace zat::files {
@@ -35,18 +35,7 @@ QByteArray readWholeFile(const QString& path) {
 }
 
 void replaceFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    auto fail = [&] {
-        throw ZatError(
-            errnum::kFileIo,
-            QStringLiteral("Не удается записать файл %1: %2").arg(path, file.errorString()));
-    };
-    if (!file.open(QIODevice::WriteOnly)) fail();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        fail();
-    }
-    if (!file.commit()) fail();
+    writeWholeFile(path, bytes);
 }
 
 }  // namespace zat::files

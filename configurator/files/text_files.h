@@ -13,9 +13,9 @@ inline constexpr qint64 kMaxTextFileBytes = 1024 * 1024;
 // device such as /dev/zero, a pipe that would block) or is larger than kMaxTextFileBytes.
 QByteArray readWholeFile(const QString& path);
 
-// Replaces the file at path with bytes, or leaves it as it was: the bytes go to a temporary
-// file in the same folder, which is then renamed over the old one, so an interrupted save
-// never leaves half a file behind. ZatError 75 with the file system's reason on failure.
+// Replaces the file at path with bytes, or leaves it as it was (writeWholeFile: a full disk,
+// an interrupted save or a short write never leaves half a file behind; a device or a pipe
+// is written straight). FileWriteError (ZatError 75) with the reason and what to do.
 void replaceFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace zat::files

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "backup_store.h"
 #include "caption_file.h"
 #include "configurator_program.h"
 #include "data_folder.h"
@@ -24,6 +25,7 @@
 #include "qt_dialogs.h"
 #include "qt_event_pump.h"
 #include "remembered_choices.h"
+#include "serial_port_info.h"
 #include "window_program.h"
 
 namespace {
@@ -140,6 +142,12 @@ int main(int argc, char** argv) {
             QTimer::singleShot(100, [] { std::exit(0); });
         });
     program.app().setLogoPath(zat::data_folder::pathFor(QStringLiteral("logo.jpg"), workingDir));
+    // Backups name the port chosen and its USB adapter's serial number.
+    program.app().safeWrites().setBackupOrigin([&program] {
+        const int number = program.app().form().cmbPort.listIndex() + 1;
+        return zat::files::backupOrigin(zat::com_ports::ComPortMap().mapping(number).device,
+                                        zat::knownSerialPorts());
+    });
 
     // The documentation's picture of the start-up question, with Qt's Russian buttons.
     if (!options.screenshotDir.isEmpty() && !options.yes)

@@ -15,6 +15,7 @@
 #include "program_start.h"
 #include "qt_event_pump.h"
 #include "serial_port.h"
+#include "standard_output.h"
 #include "terminal_progress.h"
 #include "terminal_text.h"
 #include "zat_error.h"
@@ -126,6 +127,10 @@ struct Options {
 
 void writeText(std::FILE* to, const QString& text) {
     const QByteArray bytes = text.toUtf8();
+    if (to == stdout) {
+        if (const int e = writeStandardOutput(bytes)) throw Failure{standardOutputFailure(e)};
+        return;
+    }
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
     std::fflush(to);
 }
@@ -549,33 +554,42 @@ int runMany(const Options& o, const SerialPortFactory& makePort,
     return failed == 0 ? kExitOk : kExitFailure;
 }
 
+// A trace that could not be written to its end fails the run, once the device's work is over.
+int traceChecked(int exitCode, const std::shared_ptr<LineTrace>& trace) {
+    if (trace && trace->failure())
+        throw Failure{traceLostText(*trace->failure(), exitCode == kExitOk)};
+    return exitCode;
+}
+
 }  // namespace
 
 int runCommandLine(const QStringList& args, const SerialPortFactory& makePort) {
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        writeText(stdout, QString::fromUtf8(kUsage));
-        return kExitOk;
-    }
-    if (args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"))) {
-        writeText(stdout, QStringLiteral("zatload %1\n").arg(programVersion()));
-        return kExitOk;
-    }
     try {
+        if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+            writeText(stdout, QString::fromUtf8(kUsage));
+            return kExitOk;
+        }
+        if (args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"))) {
+            writeText(stdout, QStringLiteral("zatload %1\n").arg(programVersion()));
+            return kExitOk;
+        }
         const Options o = parseOptions(args);
         std::shared_ptr<LineTrace> trace;
         if (!o.tracePath.isEmpty()) trace = std::make_shared<LineTrace>(o.tracePath);
-        if (o.ports.size() > 1) return runMany(o, makePort, trace);
+        if (o.ports.size() > 1) return traceChecked(runMany(o, makePort, trace), trace);
         std::unique_ptr<SerialPort> port = makePort(o.port.map);
         if (trace) port = std::make_unique<TracingSerialPort>(std::move(port), trace, o.port.name);
         QtEventPump pump;
         LoadRun run(o, *port, pump);
-        return run.run();
+        return traceChecked(run.run(), trace);
     } catch (const Failure& f) {
         QString line = f.message;
         line.replace(u'\n', QStringLiteral("; "));
         writeText(stderr, QStringLiteral("zatload: %1\n").arg(terminalSafe(line)));
     } catch (const com_ports::OptionError& e) {
         writeText(stderr, QStringLiteral("zatload: %1\n").arg(terminalSafe(e.message())));
+    } catch (const FileWriteError& e) {
+        writeText(stderr, QStringLiteral("zatload: %1\n").arg(terminalSafe(e.shellText())));
     } catch (const ZatError& e) {
         // As the window's box titled "Error#<number>" would say it.
         writeText(stderr, QStringLiteral("zatload: Error#%1: %2\n")

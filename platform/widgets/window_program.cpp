@@ -8,6 +8,7 @@
 #include "port_trace.h"
 #include "program_start.h"
 #include "qt_serial_port.h"
+#include "whole_file.h"
 #include "zat_error.h"
 
 namespace zat {
@@ -60,6 +61,9 @@ void quitOnceShown(QApplication& app) {
 std::unique_ptr<SerialPort> windowPort(const QString& program, const QString& tracePath) {
     try {
         return tracedPort(std::make_unique<QtSerialPort>(), tracePath);
+    } catch (const FileWriteError& e) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(e.shellText()));
+        return nullptr;
     } catch (const ZatError& e) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(e.description()));
         return nullptr;

@@ -3,11 +3,15 @@
 #include "safe_writes.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
 
 #include "configurator_app.h"
@@ -204,6 +208,44 @@ TEST_F(SafeWritesTest, TheGlanceFollowsTheDeviceAndTheFile) {
     clock.advance(600);
     EXPECT_EQ(safe().matchFile(), Match::Same);
     EXPECT_EQ(safe().matchDevice(), Match::Different);
+}
+
+TEST_F(SafeWritesTest, ASaveOntoAFullDiskKeepsTheFileSaysWhatToDoAndClaimsNoMatch) {
+    const QString saved = dir.filePath(QStringLiteral("site.php"));
+    dialogs.queueFile(saved);
+    form().Command_save_gprs.click();
+    ASSERT_EQ(safe().matchFile(), Match::Same);
+    const QByteArray before = [&] {
+        QFile f(saved);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    form().Text_short2.setText(QStringLiteral("Yard"));
+    clock.advance(600);
+
+    // The disk is full from here on (in a child process: a file size limit refuses growth).
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        dialogs.clear();
+        dialogs.queueFile(saved);
+        form().Command_save_gprs.click();
+        clock.advance(600);
+        const bool told = dialogs.messages().size() == 1 &&
+                          dialogs.messages()[0].text.contains(QStringLiteral(
+                              "Прежний файл остался без изменений. Освободите место на диске"));
+        const bool noClaim = safe().matchFile() == Match::Different &&
+                             !safe().stateText().contains(QStringLiteral("совпадает с окном"));
+        ::_exit((told ? 0 : 1) + (noClaim ? 0 : 2));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no message saying what to do; 2: a match claimed";
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 TEST_F(SafeWritesTest, AfterALostLineNothingReadBeforeStandsForTheDeviceOnThePort) {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "cli_command.h"
 #include "configuration_parameters.h"
@@ -309,6 +315,93 @@ TEST_F(ZatcfgTest, HelpListsTheCommands) {
     for (const char* synopsis : {"factory [-o FILE]", "dump FILE",
                                  "set FILE [-o OUT] [--strict] EDIT...", "diff [--labels] A B"})
         EXPECT_TRUE(r.out.contains(synopsis)) << synopsis;
+}
+
+// zatcfg with its files limited to limitBytes (a full disk: the system refuses to let a file
+// grow further) and its standard output going to stdoutFile when one is given.
+ProcessOutcome zatcfgOnAFullDisk(const QStringList& args, const QString& workingDir,
+                                 rlim_t limitBytes, const QString& stdoutFile = {}) {
+    QProcess p;
+    p.setWorkingDirectory(workingDir);
+    if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
+    p.setChildProcessModifier([limitBytes] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{limitBytes, limitBytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"), args);
+    ProcessOutcome r;
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+TEST_F(ZatcfgTest, AFullDiskLeavesTheFileAsItWasAndFails) {
+    const QByteArray before = readBytes(factory);
+    ASSERT_GT(before.size(), 2000);
+    const ProcessOutcome set =
+        zatcfgOnAFullDisk({QStringLiteral("set"), factory, QStringLiteral("-o"), factory,
+                           QStringLiteral("Text_short1=Kitchen")},
+                          dir.path(), 1000);
+    EXPECT_EQ(set.exitCode, 2);
+    EXPECT_EQ(readBytes(factory), before) << "the old file is kept whole";
+    EXPECT_TRUE(set.err.startsWith(QStringLiteral("zatcfg: cannot write ") + factory +
+                                   QStringLiteral(": the file would be larger than allowed; the "
+                                                  "file there before is unchanged")))
+        << set.err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("factory.php")})
+        << "no temporary file is left";
+}
+
+TEST_F(ZatcfgTest, StandardOutputThatCannotBeWrittenIsAFailure) {
+    const QString full = QStringLiteral("/dev/full");
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("factory")}, QStringList{QStringLiteral("dump"), factory},
+          QStringList{QStringLiteral("--help")}}) {
+        const ProcessOutcome r = zatcfgOnAFullDisk(args, dir.path(), RLIM_INFINITY, full);
+        EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("zatcfg: cannot write to standard output: no space left "
+                                        "on the disk\n"));
+    }
+    // "> site.php" on a full disk: the shell's file cannot grow.
+    const QString redirected = dir.filePath(QStringLiteral("redirected.php"));
+    const ProcessOutcome r =
+        zatcfgOnAFullDisk({QStringLiteral("factory")}, dir.path(), 1000, redirected);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("standard output"))) << r.err.toStdString();
+}
+
+TEST_F(ZatcfgTest, OutputOntoADeviceOrAPipeIsWrittenStraightOrRefused) {
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const ProcessOutcome toNull =
+        run({QStringLiteral("factory"), QStringLiteral("-o"), QStringLiteral("/dev/null")});
+    EXPECT_EQ(toNull.exitCode, 0) << toNull.err.toStdString();
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/null")).exists());
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "a device is written to, never replaced";
+
+    const ProcessOutcome toFull =
+        run({QStringLiteral("factory"), QStringLiteral("-o"), QStringLiteral("/dev/full")});
+    EXPECT_EQ(toFull.exitCode, 2);
+    EXPECT_TRUE(toFull.err.contains(QStringLiteral("no space left on the disk")));
+
+    // Nobody reads the pipe: refused at once rather than waited on.
+    const ProcessOutcome toFifo = run({QStringLiteral("factory"), QStringLiteral("-o"), fifo});
+    EXPECT_EQ(toFifo.exitCode, 2);
+    EXPECT_LT(toFifo.elapsedMs, 5000);
+    EXPECT_TRUE(toFifo.err.contains(QStringLiteral("it is a pipe nobody reads from")))
+        << toFifo.err.toStdString();
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(ValueEscapes, OneValueIsAlwaysOneLineAndReadsBack) {

@@ -101,7 +101,9 @@ TEST_F(ZatcfgDevice, ReadWritesTheSimulatorsSettingsAsAConfigurationFile) {
     // A copy of what was read is kept, named by date, time and version.
     const QStringList kept = backupFiles("read");
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(QFileInfo(kept[0]).fileName().contains(QStringLiteral("_2i0.1_read")));
+    // ...and the port it came through.
+    EXPECT_TRUE(QFileInfo(kept[0]).fileName().contains(QStringLiteral("_2i0.1_pts_")));
+    EXPECT_TRUE(QFileInfo(kept[0]).fileName().endsWith(QStringLiteral("_read.php")));
     EXPECT_EQ(dump(kept[0]), got);
 }
 
@@ -423,6 +425,81 @@ TEST_F(ZatcfgDevice, CtrlCEndsAMonitorOverACallAfterHangingUp) {
     const QString heard = QString::fromUtf8(readBytes(log));
     EXPECT_GT(heard.indexOf(QStringLiteral("ATH")), heard.indexOf(QStringLiteral("ATD1")))
         << heard.toStdString();
+}
+
+TEST_F(ZatcfgDevice, BenchFilesGoIntoADirectoryForOnePortAsForSeveralAndNameThePort) {
+    Simulator a({QStringLiteral("--status-ms"), QStringLiteral("250")});
+    ASSERT_FALSE(a.tty().isEmpty());
+    // The simulator's link leads to a pseudo-terminal: the backups name its device.
+    const QString pts = QFileInfo(a.tty()).canonicalFilePath().mid(5).replace(u'/', u'_');
+    ASSERT_TRUE(pts.startsWith(QStringLiteral("pts_"))) << pts.toStdString();
+
+    const Outcome one = zatcfg({QStringLiteral("read"), QStringLiteral("--port"), a.tty(),
+                                QStringLiteral("-o"), path("bench") + u'/'});
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    const QString file =
+        QDir(path("bench")).filePath(QString(a.tty()).replace(u'/', u'_') + ".php");
+    EXPECT_EQ(lines(one.out), QStringList{QStringLiteral("read (L    OK), saved to ") + file});
+    EXPECT_FALSE(dump(file).isEmpty());
+    const QStringList kept = backupFiles("read");
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QFileInfo(kept[0]).fileName().endsWith(QStringLiteral("_2i0.1_") + pts +
+                                                       QStringLiteral("_read.php")))
+        << kept[0].toStdString();
+    EXPECT_TRUE(QString::fromLatin1(readBytes(kept[0]))
+                    .section(QStringLiteral("\r\n"), 1, 1)
+                    .endsWith(QStringLiteral(", port ") + pts));
+
+    // Several ports never turn a file into a directory.
+    Simulator b({QStringLiteral("--status-ms"), QStringLiteral("250")});
+    ASSERT_FALSE(b.tty().isEmpty());
+    ASSERT_EQ(zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("site.php")}).exitCode,
+              0);
+    const QByteArray site = readBytes(path("site.php"));
+    for (const char* name : {"site.php", "new.php"}) {
+        const Outcome many = zatcfg({QStringLiteral("read"), QStringLiteral("--port"),
+                                     a.tty() + u',' + b.tty(), QStringLiteral("-o"), path(name)});
+        EXPECT_EQ(many.exitCode, 2) << name;
+        EXPECT_TRUE(many.err.contains(QStringLiteral("saves one file per port into a directory")))
+            << many.err.toStdString();
+    }
+    EXPECT_EQ(readBytes(path("site.php")), site);
+    EXPECT_FALSE(QFileInfo::exists(path("new.php")));
+}
+
+TEST_F(ZatcfgDevice, ATraceOrAnOutputThatCannotBeWrittenFailsTheCommand) {
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("250")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    const QString fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString trace;
+        const char* says;
+    } traces[] = {
+        {QStringLiteral("/dev/full"), "cannot write /dev/full: no space left on the disk"},
+        {fifo, "it is a pipe nobody reads from"},  // refused before the port is touched
+    };
+    for (const auto& t : traces) {
+        const Outcome r = zatcfg({QStringLiteral("status"), QStringLiteral("--port"), sim.tty(),
+                                  QStringLiteral("--trace"), t.trace});
+        EXPECT_EQ(r.exitCode, 2) << t.says;
+        EXPECT_TRUE(r.err.contains(QLatin1String(t.says))) << r.err.toStdString();
+        EXPECT_LT(r.elapsedMs, 3000);
+    }
+
+    // Standard output on a full device.
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.setWorkingDirectory(dir.path());
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(
+        QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
+        {QStringLiteral("status"), QStringLiteral("--json"), QStringLiteral("--port"), sim.tty()});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+              QStringLiteral("zatcfg: cannot write to standard output: no space left on the "
+                             "disk\n"));
 }
 
 TEST_F(ZatcfgDevice, TraceRecordsBothDirectionsWithTimes) {

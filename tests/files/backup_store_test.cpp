@@ -89,6 +89,62 @@ TEST(BackupStore, TwoBackupsInOneSecondBothStayAndTheOldestGoBeyondTheLimit) {
     EXPECT_TRUE(QFile::exists(other.fileName()));
 }
 
+TEST(BackupStore, BackupsNamedInTheFutureNeverPushOutTheOneJustWritten) {
+    // A PC clock that was years ahead named these.
+    QTemporaryDir dir;
+    for (int i = 0; i < 4; ++i) {
+        QFile f(dir.filePath(QStringLiteral("2099010%1_000000_2i0.1_read.php").arg(i + 1)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const BackupResult r = storeBackup(someImage(0), QStringLiteral("2i0.1"),
+                                       BackupReason::BeforeWrite, kWhen, dir.path(), 3);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(QFile::exists(r.path));
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::Files),
+        (QStringList{QFileInfo(r.path).fileName(), QStringLiteral("20990103_000000_2i0.1_read.php"),
+                     QStringLiteral("20990104_000000_2i0.1_read.php")}))
+        << "the oldest by name go; the new one and the newest others stay";
+}
+
+TEST(BackupStore, TheOriginNamesThePortAndAdapterInTheNameAndTheFirstCommentLine) {
+    QTemporaryDir dir;
+    // A link such as /dev/serial/by-id/... to the adapter's device.
+    const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
+    QFile(device).open(QIODevice::WriteOnly);
+    const QString byId = dir.filePath(QStringLiteral("usb-FTDI_cable-if00-port0"));
+    ASSERT_TRUE(QFile::link(device, byId));
+    // The serial number is made safe for a name and never reads as the image or version.
+    const std::vector<SerialPortFacts> known = {{device, {}, {}, QStringLiteral("A1 UI/SW"), 1, 2}};
+
+    const BackupOrigin origin = backupOrigin(byId, known);
+    EXPECT_EQ(origin.port, QStringLiteral("ttyUSB0"));
+    EXPECT_EQ(origin.adapterSerial, QStringLiteral("A1_UI_SW"));
+    EXPECT_EQ(backupOrigin(QStringLiteral("/dev/pts/3"), {}).port, QStringLiteral("pts_3"));
+    EXPECT_EQ(backupFileName(kWhen, QStringLiteral("2i0.1"), BackupReason::Read, origin),
+              QStringLiteral("20261213_042531_2i0.1_ttyUSB0_A1_UI_SW_read.php"));
+
+    const QString folder = dir.filePath(QStringLiteral("backups"));
+    model::Form source;
+    source.fl_m();
+    source.Text_short1.setText(QStringLiteral("Bench"));
+    const QByteArray image = image::encodeImage(source);
+    const BackupResult r = storeBackup(image, QStringLiteral("2i0.1"), BackupReason::Read, kWhen,
+                                       folder, kBackupsKept, origin);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    QFile f(r.path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n")).value(1),
+              QStringLiteral("//config for zat-u, Dodarezezir ver.2i0, 13.12.2026 04:25:31, port "
+                             "ttyUSB0, adapter serial number A1_U__S_"));
+    // Still the file "Открыть файл" reads: the same image and version.
+    model::Form opened;
+    opened.fl_m();
+    ASSERT_TRUE(readGprsFile(opened, r.path));
+    EXPECT_EQ(opened.Label_version.caption(), QStringLiteral("2i0.1"));
+    EXPECT_EQ(image::encodeImage(opened), image);
+}
+
 TEST(BackupStore, AFolderThatCannotBeMadeIsReportedNotThrown) {
     QTemporaryDir dir;
     // A file stands where the folder should be.
