@@ -156,7 +156,7 @@ constexpr Entry kRefreshed[] = {
     {u"Label18", Source::Fixed,
      u"Выполнять SMS-команды только от помеченных Хозяев, если никто не отмечен, то ОТ "
      u"ЛЮБОГО ТЕЛЕФОННОГО НОМЕРА"},
-    // Caption of the alarm call switches Check_ring1..8.
+    // Caption of the owners' alarm call switches (checkRing).
     {u"Label42", Source::Fixed, u"Включить оповещение Хозяину звонком о сработавшем входе"},
     // Caption of the alarm SMS switches Check_sms1..8.
     {u"Label52", Source::Fixed, u"Включить оповещение Хозяину SMS о сработавшем входе"},
