@@ -65,9 +65,7 @@ void shapeGprsLabels(Form& f) {
 
 void fillOutputModes(Form& f) {
     namespace lists = model::lists;
-    fill(f.Combo_out1, lists::outputModes(false), 0);
-    fill(f.Combo_out2, lists::outputModes(false), 0);
-    fill(f.Combo_out3, lists::outputModes(true), 0);
+    for (int k = 1; k <= 3; ++k) fill(f.comboOut(k), lists::outputModes(k == 3), 0);
 }
 
 void shapePins(Form& f) {

@@ -14,15 +14,11 @@ class Grid;
 
 namespace zat::cli {
 
-// The configuration as named values: exactly the settings the device image carries (taken
-// from the image layout, so the list cannot drift from what files hold), plus the firmware
-// version text.
+// The configuration as named values: exactly the settings the device image carries, named
+// and written as image::settingValues gives them (taken from the image layout, so the list
+// cannot drift from what files hold), plus the firmware version text last:
 //
-//   Text_short1=Kitchen      a text field: its text
-//   Check_ring1=1            a check box: 0 or 1
-//   Combo_out1=7             a list: the chosen item's index
-//   MSFlexGrid_z_o(1,0)=v    a grid data cell: "v" or empty
-//   Label_version=2i0b1      last
+//   Label_version=2i0b1
 //
 // Characters below 32, DEL and the backslash appear as \xHH and \\ so that one value is
 // always one line; edits accept the same forms.

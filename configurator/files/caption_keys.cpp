@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "output_mode_table.h"
+
 namespace zat::files {
 namespace {
 
@@ -41,9 +43,8 @@ std::vector<CaptionKey> buildKeys() {
     addItems(keys, QStringLiteral("Combo_mic"), 2, Target::ListItem);
     addRows(keys, QStringLiteral("MSFlexGrid_gprs_label"), 0, 4, 0);
     // Items 15 and 16 of the output lists have no key: they keep their built-in texts.
-    addItems(keys, QStringLiteral("Combo_out1"), 14, Target::OutputItem);
-    addItems(keys, QStringLiteral("Combo_out2"), 14, Target::OutputItem);
-    addItems(keys, QStringLiteral("Combo_out3"), 14, Target::OutputItem);
+    for (int k = 1; k <= 3; ++k)
+        addItems(keys, QStringLiteral("Combo_out%1").arg(k), 14, Target::OutputItem);
     addRows(keys, QStringLiteral("MSFlexGrid_pins"), 2, 11, 1);
     addRows(keys, QStringLiteral("MSFlexGrid_input_oxr"), 0, 2, 0);
     addRows(keys, QStringLiteral("MSFlexGrid_sms_oxr"), 0, 2, 0);
@@ -68,12 +69,19 @@ const CaptionKey* findCaptionKey(const QString& key) {
 }
 
 int fixedCaptionItem(const QString& listName) {
-    static const QHash<QString, int> fixed = {
-        {QStringLiteral("Combo_sms"), 0},        {QStringLiteral("Combo_del_alarm"), 0},
-        {QStringLiteral("Combo_del_oxrana"), 0}, {QStringLiteral("Combo_mic"), 1},
-        {QStringLiteral("Combo_out1"), 1},       {QStringLiteral("Combo_out2"), 0},
-        {QStringLiteral("Combo_out3"), 5},
-    };
+    static const QHash<QString, int> fixed = [] {
+        QHash<QString, int> h = {
+            {QStringLiteral("Combo_sms"), 0},
+            {QStringLiteral("Combo_del_alarm"), 0},
+            {QStringLiteral("Combo_del_oxrana"), 0},
+            {QStringLiteral("Combo_mic"), 1},
+        };
+        // The output lists go back to their factory modes.
+        for (int k = 1; k <= 3; ++k)
+            h.insert(QStringLiteral("Combo_out%1").arg(k),
+                     model::output_modes::kFactoryModes[std::size_t(k - 1)]);
+        return h;
+    }();
     return fixed.value(listName, -1);
 }
 

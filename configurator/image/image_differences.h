@@ -14,7 +14,7 @@ namespace zat::image {
 std::vector<int> differingBytes(const QByteArray& a, const QByteArray& b);
 
 // The settings carried by the bytes at which a and b differ, in byte order, each named once
-// as settingValues names it ("Text_short1", "Check_ring1", "MSFlexGrid_z_o(1,0)"). Of a byte
+// as settingValues names it ("Text_short1", "MSFlexGrid_z_o(1,0)"). Of a byte
 // of flags only the flags whose bits differ are named. A byte that carries no setting
 // (reserved) is named "байт N".
 QStringList settingsAtDifferingBytes(model::Form& form, const QByteArray& a, const QByteArray& b);

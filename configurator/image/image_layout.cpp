@@ -1,6 +1,9 @@
 #include "image_layout.h"
 
 #include <QStringList>
+#include <algorithm>
+
+#include "setting_table.h"
 
 namespace zat::image {
 
@@ -18,7 +21,7 @@ model::TextField& TextRef::of(Form& form) const {
         case Array::None:
             break;
     }
-    return form.*field;
+    return setting ? form.textSetting(*setting) : form.*field;
 }
 
 int Field::capacity() const {
@@ -138,6 +141,19 @@ class Builder {
         fields.push_back(std::move(f));
     }
 
+    void setting(const model::settings::TextSetting& s) {
+        using Kind = model::settings::ImageSlot::Kind;
+        Field f;
+        f.offset = s.slot.offset;
+        f.size = s.slot.size;
+        f.encoding = s.slot.kind == Kind::Number        ? Encoding::Number
+                     : s.slot.kind == Kind::Temperature ? Encoding::Temperature
+                                                        : Encoding::TextSlot;
+        f.terminator = s.slot.terminator;
+        f.texts = {TextRef{nullptr, TextRef::Array::None, -1, &s}};
+        fields.push_back(std::move(f));
+    }
+
     static TextRef member(TextField Form::*t) { return {t, TextRef::Array::None, -1}; }
     static TextRef phone(int i) { return {nullptr, TextRef::Array::Phone, i}; }
     static TextRef name(int i) { return {nullptr, TextRef::Array::Name, i}; }
@@ -215,14 +231,8 @@ std::vector<Field> buildLayout() {
     }
 
     // Bytes 257 to 271: periods, delays, thresholds and their flags.
-    b.number(257, &F::Text_status_timeout);
-    b.number(258, &F::Text_gprs_period);
-    b.number(259, &F::Text_Len_Oxrana_delay);
-    b.number(260, &F::Text_Len_alarm_delay);
     b.number(261, &F::Text_lev_z6);
     b.number(262, &F::Text_lev_12v);
-    b.number(263, &F::Text_len_beep);
-    b.number(264, &F::Text_balance);
     b.column(265, props, 12);
     b.number(266, &F::Text_lev_low_batt);
     b.bits(267, {cell(&F::MSFlexGrid_temperature, 2, 9), cell(&F::MSFlexGrid_temperature, 1, 9),
@@ -253,9 +263,6 @@ std::vector<Field> buildLayout() {
     b.list(342, &F::Combo_out1, 0, OutOfList::Refuse);
     b.list(343, &F::Combo_out2, 0, OutOfList::Refuse);
     b.list(344, &F::Combo_out3, 0, OutOfList::Refuse);
-    b.number(345, &F::Text_pusle_out1);
-    b.number(346, &F::Text_pusle_out2);
-    b.number(347, &F::Text_pusle_out3);
     for (int r = 1; r <= 3; ++r) b.row(347 + r, &F::MSFlexGrid_inputs_to_out, r, 0);
     for (int r = 1; r <= 2; ++r) b.row(350 + r, &F::MSFlexGrid_dtmf_oxr, r, 1);
     for (int r = 1; r <= 2; ++r) b.row(352 + r, &F::MSFlexGrid_sms_oxr, r, 1);
@@ -268,19 +275,12 @@ std::vector<Field> buildLayout() {
     }
 
     // Bytes 356 to 362: temperatures.
-    b.temperature(356, &F::Text_Tmin);
-    b.temperature(357, &F::Text_Tmax);
-    b.number(358, &F::Text_Tfiltr);
-    b.temperature(359, &F::Text_DS_Tmin);
-    b.temperature(360, &F::Text_DS_Tmax);
-    b.number(361, &F::Text_DS_Tfiltr);
     b.temperature(362, &F::Text_Tds);
 
     // Bytes 363 to 370: web server, stealth hours, voice-connection owners, automatic arming.
     b.bits(363,
            {check(&F::Check_gprs_clock), check(&F::Check_gprs_balance), check(&F::Check_on_line),
             check(&F::Check_gprs), unused(), unused(), unused(), unused()});
-    b.number(364, &F::Text_power_save);
     {
         std::array<Bit, 8> bits;
         for (int r = 0; r < 8; ++r) bits[std::size_t(r)] = cell(&F::MSFlexGrid_active_unch, r, 0);
@@ -290,8 +290,6 @@ std::vector<Field> buildLayout() {
     b.list(370, &F::Combo_auto_oxrana_off, 0, OutOfList::FirstItem);
 
     // Bytes 384 to 1023: texts.
-    b.textSlot(384, 32, Builder::member(&F::Text_topic), '\0');
-    b.textSlot(416, 32, Builder::member(&F::Text_email), '\0');
     b.textSlot(448, 32, Builder::member(&F::Text_apn_sim1), ',');
     b.textSlot(480, 25, Builder::member(&F::Text_ip), ',');
     b.textSlot(505, 247, Builder::member(&F::Text_port), ',');
@@ -301,6 +299,13 @@ std::vector<Field> buildLayout() {
                                  &F::Text_short7, &F::Text_short8};
     for (int n = 0; n < 8; ++n) b.textSlot(768 + 32 * n, 32, Builder::member(shorts[n]), '\0');
 
+    // The text settings of the setting table, each in the slot it declares: numbers and
+    // temperatures of bytes 257 to 364, the e-mail topic and address at 384 and 416.
+    for (const model::settings::TextSetting& s : model::settings::textSettings()) b.setting(s);
+
+    // Byte order, the order of the rules.
+    std::stable_sort(b.fields.begin(), b.fields.end(),
+                     [](const Field& x, const Field& y) { return x.offset < y.offset; });
     return b.fields;
 }
 

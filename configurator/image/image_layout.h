@@ -36,11 +36,13 @@ struct Bit {
     int col = 0;
 };
 
-// A text field of the form: a plain member, or an element of phone() or Text_z().
+// A text field of the form: a plain member, an element of phone() or Text_z(), or a text
+// setting of the setting table.
 struct TextRef {
     model::TextField Form::*field = nullptr;
     enum class Array { None, Phone, Name } array = Array::None;
     int index = -1;
+    const model::settings::TextSetting* setting = nullptr;
 
     model::TextField& of(Form& form) const;
 };

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "form.h"
+#include "setting_table.h"
 
 namespace zat::model {
 
@@ -59,24 +60,11 @@ std::map<QString, Entry> buildTable() {
     label(QStringLiteral("MSFlexGrid_temperature"), kModes, QStringLiteral("Label60"));
     fixed(QStringLiteral("Text_pin"), kModes, QStringLiteral("Код для SMS-команд управления"));
     label(QStringLiteral("Text_charge2"), kModes, QStringLiteral("Label21"));
-    label(QStringLiteral("Text_balance"), kModes, QStringLiteral("Label57"));
-    label(QStringLiteral("Text_status_timeout"), kModes, QStringLiteral("Label40"));
     label(QStringLiteral("phone(9)"), kModes, QStringLiteral("Label59"));
-    fixed(QStringLiteral("Text_email"), kModes, QStringLiteral("E-MAIL"));
-    fixed(QStringLiteral("Text_topic"), kModes, QStringLiteral("ТЕМА"));
-    const QString inner = QStringLiteral("температура внутренняя");
-    const QString outer = QStringLiteral("температура внешняя DS1821");
-    fixed(QStringLiteral("Text_Tmin"), kModes, QStringLiteral("Tmin"), inner);
-    fixed(QStringLiteral("Text_Tmax"), kModes, QStringLiteral("Tmax"), inner);
-    fixed(QStringLiteral("Text_Tfiltr"), kModes, QStringLiteral("фильтр"), inner);
-    fixed(QStringLiteral("Text_DS_Tmin"), kModes, QStringLiteral("Tmin"), outer);
-    fixed(QStringLiteral("Text_DS_Tmax"), kModes, QStringLiteral("Tmax"), outer);
-    fixed(QStringLiteral("Text_DS_Tfiltr"), kModes, QStringLiteral("фильтр"), outer);
     fixed(QStringLiteral("Text_Tds"), kModes, QStringLiteral("термостат по внешней Т"));
     for (const char* c : {"Check_busy_on", "Check_full_circle", "Check_tone_on", "Check_bez_call",
                           "Check_start_sms", "Check_beep_bez_gsm", "Check_clock_off"})
         own(QString::fromLatin1(c), kModes);
-    label(QStringLiteral("Text_power_save"), kModes, QStringLiteral("Label_power_save"));
 
     // Page "ВХОДЫ И ВЫХОДЫ".
     // Its cells are named by the input and the column caption above them.
@@ -97,17 +85,12 @@ std::map<QString, Entry> buildTable() {
               QStringLiteral("Инверсия сигнала"), output(k));
         fixed(QStringLiteral("Check_state_out%1").arg(k), kInputs,
               QStringLiteral("при включении устройства"), output(k));
-        fixed(QStringLiteral("Text_pusle_out%1").arg(k), kInputs,
-              QStringLiteral("длина импульса в секундах"), output(k));
     }
     label(QStringLiteral("MSFlexGrid_inputs_to_out"), kInputs, QStringLiteral("Label35"),
           QStringLiteral("выход"));
     fixed(QStringLiteral("Combo_del_alarm"), kInputs, QStringLiteral("задержка тревоги, единицы"));
-    fixed(QStringLiteral("Text_Len_alarm_delay"), kInputs, QStringLiteral("задержка тревоги"));
     fixed(QStringLiteral("Combo_del_oxrana"), kInputs, QStringLiteral("задержка охраны, единицы"));
-    fixed(QStringLiteral("Text_Len_Oxrana_delay"), kInputs, QStringLiteral("задержка охраны"));
     fixed(QStringLiteral("Combo_short_beep"), kInputs, QStringLiteral("короткий сигнал Сирены, с"));
-    label(QStringLiteral("Text_len_beep"), kInputs, QStringLiteral("Label8"));
     own(QStringLiteral("Check_beep_auto_off"), kInputs);
     const QString thresholds = QStringLiteral("порог напряжения, *0.1В");
     fixed(QStringLiteral("Text_lev_12v"), kInputs, QStringLiteral("питание 220В"), thresholds);
@@ -157,7 +140,6 @@ std::map<QString, Entry> buildTable() {
     own(QStringLiteral("Text_apn_sim1"), kGprs);
     own(QStringLiteral("Text_ip"), kGprs);
     own(QStringLiteral("Text_port"), kGprs);
-    label(QStringLiteral("Text_gprs_period"), kGprs, QStringLiteral("Label53"));
     fixed(QStringLiteral("MSFlexGrid_gprs_label"), kGprs, QStringLiteral("Подписи веб-сервера"));
 
     // Page "CSD-соединение".
@@ -168,6 +150,11 @@ std::map<QString, Entry> buildTable() {
     fixed(QStringLiteral("Text_sms"), kCsd, QStringLiteral("текст SMS"));
     fixed(QStringLiteral("Text_at"), kCsd, QStringLiteral("ответы модема"));
     fixed(QStringLiteral("MSFlexGrid_csd_input"), kCsd, QStringLiteral("состояние устройства"));
+
+    // The text settings of the setting table.
+    auto text = [](const char16_t* t) { return t ? QString::fromUtf16(t) : QString(); };
+    for (const settings::TextSetting& s : settings::textSettings())
+        t[text(s.name)] = Entry{int(s.page), text(s.label), text(s.caption), text(s.row)};
 
     // The strip beside the pages.
     fixed(QStringLiteral("cmbPort"), kStrip, QStringLiteral("Порт"));

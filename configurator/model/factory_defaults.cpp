@@ -2,6 +2,8 @@
 
 #include "factory_values.h"
 #include "form.h"
+#include "output_mode_table.h"
+#include "setting_table.h"
 
 // The factory configuration. Every write goes through the elements, so each runs the rule
 // of its element; the order of the writes is the order the rules need.
@@ -23,11 +25,14 @@ void setColumn(Grid& g, int col, const std::array<int, 7>& rows) {
 }  // namespace
 
 void Form::common_default() {
+    // The text settings of the setting table: their rules touch nothing else.
+    for (const settings::TextSetting& setting : settings::textSettings())
+        textSetting(setting).setText(QString::fromUtf16(setting.factory));
+
     // General settings.
     Combo_auto_oxrana_on.setListIndex(0);
     Combo_auto_oxrana_off.setListIndex(0);
     Text_charge1.setText(QStringLiteral("433"));
-    Text_power_save.setText(QStringLiteral("0"));
     Check_gprs_balance.setValue(1);
     Check_gprs_clock.setValue(1);
     Check_beep_auto_off.setValue(0);
@@ -54,25 +59,13 @@ void Form::common_default() {
     Check_start_sms.setValue(0);
     Text_lev_low_batt.setText(QStringLiteral("113"));
     phone[9].setText(QString());
-    Text_email.setText(QString());
-    Text_topic.setText(QString());
-    Text_Tmin.setText(QStringLiteral("-30"));
-    Text_Tmax.setText(QStringLiteral("+80"));
-    Text_Tfiltr.setText(QStringLiteral("10"));
-    Text_DS_Tmin.setText(QStringLiteral("+5"));
-    Text_DS_Tmax.setText(QStringLiteral("+50"));
-    Text_DS_Tfiltr.setText(QStringLiteral("10"));
     for (int k = 1; k <= 3; ++k) checkInvertOut(k).setValue(0);
-    for (int k = 1; k <= 3; ++k) textPusleOut(k).setText(QStringLiteral("5"));
     Label_ok.setCaption(QString());
-    Text_balance.setText(QStringLiteral("0"));
     Check_busy_on.setValue(0);
-    Text_gprs_period.setText(QStringLiteral("0"));
     Check_gprs.setValue(0);
     Text_apn_sim1.setText(factory::kApn);
     Text_ip.setText(factory::kIp);
     Text_port.setText(QStringLiteral("80"));
-    Text_len_beep.setText(QStringLiteral("60"));
 
     // Grids over their full shapes.
     setRect(MSFlexGrid_sms_command, 0, 7, 0, 0, false);
@@ -85,9 +78,6 @@ void Form::common_default() {
     MSFlexGrid_inputs_properties.setMarked(3, 7, true);
     setRect(MSFlexGrid_inputs_to_out, 1, 3, 0, 7, false);
 
-    // Alarm and arming delays.
-    Text_Len_alarm_delay.setText(QStringLiteral("30"));
-    Text_Len_Oxrana_delay.setText(QStringLiteral("30"));
     Check_full_circle.setValue(1);
 
     // Arming notices, and the owners' calls and SMS per input.
@@ -105,8 +95,6 @@ void Form::common_default() {
     for (int k = 1; k <= 8; ++k) comboSms(k).setListIndex(1);
     Check_tone_on.setValue(1);
     for (int k = 1; k <= 3; ++k) checkStateOut(k).setValue(0);
-    Text_status_timeout.setText(QStringLiteral("0"));
-    Text_gprs_period.setText(QStringLiteral("0"));
     Label_clock.setCaption(QString());
     for (int i = 0; i <= 8; ++i) phone[i].setText(QString());
     Text_pin.setText(factory::kPinCode);
@@ -127,9 +115,8 @@ void Form::fl_m() {
     Check_gprs.setValue(0);
     pumpEvents();
 
-    Combo_out1.setListIndex(1);
-    Combo_out2.setListIndex(0);
-    Combo_out3.setListIndex(5);
+    for (int k = 1; k <= 3; ++k)
+        comboOut(k).setListIndex(output_modes::kFactoryModes[std::size_t(k - 1)]);
 
     MSFlexGrid_input_oxr.setEnabled(true);
     Text_Len_Oxrana_delay.setEnabled(false);

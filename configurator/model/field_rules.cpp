@@ -3,6 +3,7 @@
 #include "cp1251.h"
 #include "factory_values.h"
 #include "form.h"
+#include "setting_table.h"
 
 namespace zat::model {
 namespace rules {
@@ -41,14 +42,14 @@ bool digitsAbove(const QString& digits, int limit) {
     return significant > max;  // same length: digit order is text order
 }
 
-QString numericStep(const QString& text, const QString& fallback) {
+QString numericStep(const QString& text, const QString& fallback, int highest) {
     if (text.isEmpty()) return fallback;
     const QString digits = cutAtFirst(text, isDigit);
-    if (!digits.isEmpty() && digitsAbove(digits, 255)) return fallback;
+    if (!digits.isEmpty() && digitsAbove(digits, highest)) return fallback;
     return digits;
 }
 
-QString signedStep(const QString& text, const QString& fallback) {
+QString signedStep(const QString& text, const QString& fallback, int lowest, int highest) {
     if (text.isEmpty()) return fallback;
     const bool signedText = text[0] == u'+' || text[0] == u'-';
     const QString sign = signedText ? text.left(1) : QString();
@@ -56,7 +57,7 @@ QString signedStep(const QString& text, const QString& fallback) {
     const QString cut = sign + digits;
     if (digits.isEmpty()) return cut;  // "" goes on to the fallback, a lone sign stays
     const bool negative = sign == u"-";
-    if (digitsAbove(digits, negative ? 128 : 127)) return fallback;
+    if (digitsAbove(digits, negative ? -lowest : highest)) return fallback;
     return cut;
 }
 
@@ -121,10 +122,6 @@ void Form::numericRule(TextField& field, const QString& fallback) {
     correct(field, rules::numericStep(field.text(), fallback));
 }
 
-void Form::signedRule(TextField& field, const QString& fallback) {
-    correct(field, rules::signedStep(field.text(), fallback));
-}
-
 void Form::Text_lev_12v_Change() {
     if (correct(Text_lev_12v, rules::numericStep(Text_lev_12v.text(), QStringLiteral("0")))) return;
     refreshExtPowerCaption();
@@ -176,11 +173,11 @@ void Form::phone_Change(int index) {
 }
 
 namespace {
-// Accepts a text shorter than 32 characters and remembers it; a longer one brings back
-// the last accepted text. Returns true when the text stands (no write was needed).
-bool revertRule(TextField& field, QString& prev) {
+// Accepts a text of at most `maxLength` characters and remembers it; a longer one brings
+// back the last accepted text. Returns true when the text stands (no write was needed).
+bool revertRule(TextField& field, QString& prev, int maxLength) {
     if (correct(field, rules::printableStep(field.text()))) return false;
-    if (field.text().size() <= rules::kShortTextMax) {
+    if (field.text().size() <= maxLength) {
         prev = field.text();
         return true;
     }
@@ -191,15 +188,29 @@ bool revertRule(TextField& field, QString& prev) {
 }  // namespace
 
 void Form::Text_short_Change(int k) {
-    if (revertRule(textShort(k), prevShort(k))) csd_input_grid();
+    if (revertRule(textShort(k), prevShort(k), rules::kShortTextMax)) csd_input_grid();
 }
 
-void Form::Text_email_Change() {
-    revertRule(Text_email, prev_Text_email);
+void Form::textSettingRule(TextField& field, const settings::TextSetting& setting) {
+    const settings::ImageSlot& slot = setting.slot;
+    const QString fallback = setting.fallback ? QString::fromUtf16(setting.fallback) : QString();
+    switch (slot.kind) {
+        case settings::ImageSlot::Kind::Number:
+            correct(field, rules::numericStep(field.text(), fallback, slot.highest()));
+            break;
+        case settings::ImageSlot::Kind::Temperature:
+            correct(field,
+                    rules::signedStep(field.text(), fallback, slot.lowest(), slot.highest()));
+            break;
+        case settings::ImageSlot::Kind::Text:
+            revertRule(field, acceptedTexts_[field.fullName()], slot.maxLength());
+            break;
+    }
 }
 
-void Form::Text_topic_Change() {
-    revertRule(Text_topic, prev_Text_topic);
+QString Form::lastAcceptedText(const TextField& field) const {
+    const auto it = acceptedTexts_.find(field.fullName());
+    return it == acceptedTexts_.end() ? QString() : it->second;
 }
 
 void Form::Text_apn_sim1_Change() {

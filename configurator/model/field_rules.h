@@ -23,21 +23,25 @@ QString cutAtFirst(const QString& text, const std::function<bool(QChar)>& allowe
 // Value of a run of decimal digits above `limit`, however many digits it has.
 bool digitsAbove(const QString& digits, int limit);
 
-// Numbers 0..255: empty gives the fallback; cut at the first non-digit; above 255 gives
-// the fallback. A text cut to nothing stays empty for this pass (the next gives the fallback).
-QString numericStep(const QString& text, const QString& fallback);
+// Numbers 0..`highest` (by default what one byte holds): empty gives the fallback; cut at
+// the first non-digit; above `highest` gives the fallback. A text cut to nothing stays empty
+// for this pass (the next gives the fallback).
+QString numericStep(const QString& text, const QString& fallback, int highest = 255);
 
-// Temperatures -128..127 with one optional leading sign; a lone sign stays.
-QString signedStep(const QString& text, const QString& fallback);
+// Temperatures `lowest`..`highest` (by default what one byte holds as value + 128) with one
+// optional leading sign; a lone sign stays.
+QString signedStep(const QString& text, const QString& fallback, int lowest = -128,
+                   int highest = 127);
 
 // Each text's longest form is what the device keeps of it in its settings image; a test
-// ties every limit below to its place in the image layout.
+// ties every limit below to its place in the image layout. (The settings of the setting
+// table take theirs from their image slot.)
 inline constexpr int kPhoneMax = 14;      // a dial record holds "ATD", the number and ";,"
 inline constexpr int kCharge1Max = 4;     // "ATD", the number, ";" CR ","
 inline constexpr int kCharge2Max = 8;     // the request, '"' CR ","
 inline constexpr int kNameLength = 4;     // four characters per input or output name
 inline constexpr int kPinLength = 2;      // the SMS command code
-inline constexpr int kShortTextMax = 31;  // 32-byte slots less their terminator
+inline constexpr int kShortTextMax = 31;  // Text_short1..8: 32-byte slots less terminator
 
 QString phoneStep(const QString& text);    // digits, "+" first only; kPhoneMax characters
 QString charge1Step(const QString& text);  // digits; kCharge1Max characters

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "event_pump.h"
+#include "output_modes.h"
+#include "setting_table.h"
 #include "window_lists.h"
 #include "zat_error.h"
 
@@ -30,14 +32,6 @@ void ownerCallSmsCaptions(Grid& g) {
     numberHeaderRow(g, 1);
 }
 
-template <typename T>
-T& pick(const std::array<T*, 8>& family, int k, const char* what) {
-    if (k < 1 || k > int(family.size()))
-        throw ZatError(
-            errnum::kSubscriptOutOfRange,
-            QStringLiteral("Subscript out of range: %1%2").arg(QLatin1String(what)).arg(k));
-    return *family[std::size_t(k - 1)];
-}
 }  // namespace
 
 HelpWindow::HelpWindow() : Caption(QStringLiteral("НЕТ СВЯЗИ ЧЕРЕЗ КАБЕЛЬ")) {
@@ -83,80 +77,66 @@ void Form::pumpEvents() {
 
 // ---- Families ------------------------------------------------------------------------
 
+// The k-th element of a family is the element named by the family and k ("Check_ring3").
+template <typename T>
+T& Form::numbered(const char* family, int k) {
+    if (auto* e = dynamic_cast<T*>(reg.find(QLatin1String(family) + QString::number(k)))) return *e;
+    throw ZatError(
+        errnum::kSubscriptOutOfRange,
+        QStringLiteral("Subscript out of range: %1%2").arg(QLatin1String(family)).arg(k));
+}
+
 TextField& Form::textShort(int k) {
-    return pick<TextField>({&Text_short1, &Text_short2, &Text_short3, &Text_short4, &Text_short5,
-                            &Text_short6, &Text_short7, &Text_short8},
-                           k, "Text_short");
+    return numbered<TextField>("Text_short", k);
 }
 
 QString& Form::prevShort(int k) {
-    return pick<QString>({&prev_short1, &prev_short2, &prev_short3, &prev_short4, &prev_short5,
-                          &prev_short6, &prev_short7, &prev_short8},
-                         k, "prev_short");
+    const std::array<QString*, 8> family = {&prev_short1, &prev_short2, &prev_short3, &prev_short4,
+                                            &prev_short5, &prev_short6, &prev_short7, &prev_short8};
+    if (k < 1 || k > int(family.size()))
+        throw ZatError(errnum::kSubscriptOutOfRange,
+                       QStringLiteral("Subscript out of range: prev_short%1").arg(k));
+    return *family[std::size_t(k - 1)];
 }
 
 TextField& Form::textF(int k) {
-    return pick<TextField>(
-        {&Text_f_1, &Text_f_2, &Text_f_3, &Text_f_4, &Text_f_5, &Text_f_6, &Text_f_7, &Text_f_8}, k,
-        "Text_f_");
+    return numbered<TextField>("Text_f_", k);
 }
 
 CheckBox& Form::checkRing(int k) {
-    return pick<CheckBox>({&Check_ring1, &Check_ring2, &Check_ring3, &Check_ring4, &Check_ring5,
-                           &Check_ring6, &Check_ring7, &Check_ring8},
-                          k, "Check_ring");
+    return numbered<CheckBox>("Check_ring", k);
 }
 
 CheckBox& Form::checkSms(int k) {
-    return pick<CheckBox>({&Check_sms1, &Check_sms2, &Check_sms3, &Check_sms4, &Check_sms5,
-                           &Check_sms6, &Check_sms7, &Check_sms8},
-                          k, "Check_sms");
+    return numbered<CheckBox>("Check_sms", k);
 }
 
 ListChoice& Form::comboSms(int k) {
-    return pick<ListChoice>({&Combo_sms1, &Combo_sms2, &Combo_sms3, &Combo_sms4, &Combo_sms5,
-                             &Combo_sms6, &Combo_sms7, &Combo_sms8},
-                            k, "Combo_sms");
+    return numbered<ListChoice>("Combo_sms", k);
 }
 
 ListChoice& Form::checkZero(int k) {
-    return pick<ListChoice>({&Check_zero1, &Check_zero2, &Check_zero3, &Check_zero4, &Check_zero5,
-                             &Check_zero6, &Check_zero7, &Check_zero8},
-                            k, "Check_zero");
+    return numbered<ListChoice>("Check_zero", k);
 }
-
-namespace {
-template <typename T>
-T& pick3(T& a, T& b, T& c, int k, const char* what) {
-    switch (k) {
-        case 1:
-            return a;
-        case 2:
-            return b;
-        case 3:
-            return c;
-        default:
-            throw ZatError(
-                errnum::kSubscriptOutOfRange,
-                QStringLiteral("Subscript out of range: %1%2").arg(QLatin1String(what)).arg(k));
-    }
-}
-}  // namespace
 
 ListChoice& Form::comboOut(int k) {
-    return pick3(Combo_out1, Combo_out2, Combo_out3, k, "Combo_out");
+    return numbered<ListChoice>("Combo_out", k);
 }
 
 CheckBox& Form::checkInvertOut(int k) {
-    return pick3(Check_invert_out1, Check_invert_out2, Check_invert_out3, k, "Check_invert_out");
+    return numbered<CheckBox>("Check_invert_out", k);
 }
 
 CheckBox& Form::checkStateOut(int k) {
-    return pick3(Check_state_out1, Check_state_out2, Check_state_out3, k, "Check_state_out");
+    return numbered<CheckBox>("Check_state_out", k);
 }
 
 TextField& Form::textPusleOut(int k) {
-    return pick3(Text_pusle_out1, Text_pusle_out2, Text_pusle_out3, k, "Text_pusle_out");
+    return numbered<TextField>("Text_pusle_out", k);
+}
+
+TextField& Form::textSetting(const settings::TextSetting& setting) {
+    return static_cast<TextField&>(*reg.find(QString::fromUtf16(setting.name)));
 }
 
 // ---- Building the window ----------------------------------------------------------------
@@ -220,9 +200,7 @@ void Form::fillLists() {
         comboSms(k).setItems(lists::smsKinds());
         checkZero(k).setItems(lists::triggerConditions());
     }
-    Combo_out1.setItems(lists::outputModes(false));
-    Combo_out2.setItems(lists::outputModes(false));
-    Combo_out3.setItems(lists::outputModes(true));
+    for (int k = 1; k <= 3; ++k) comboOut(k).setItems(lists::outputModes(k == 3));
     Combo_del_alarm.setItems(lists::alarmDelayUnits());
     Combo_del_oxrana.setItems(lists::armDelayUnits());
     Combo_short_beep.setItems(lists::shortBeepLengths());
@@ -317,26 +295,20 @@ void Form::setCreationState() {
 }
 
 void Form::wireRules() {
+    // The text settings of the table: numbers, temperatures and texts within their slots.
+    for (const settings::TextSetting& setting : settings::textSettings()) {
+        TextField& field = textSetting(setting);
+        field.setRule([this, &field, &setting] { textSettingRule(field, setting); });
+    }
     // Numbers 0..255.
     for (TextField* f :
-         {&Text_balance, &Text_gprs_period, &Text_Len_alarm_delay, &Text_Len_Oxrana_delay,
-          &Text_len_beep, &Text_power_save, &Text_pusle_out1, &Text_pusle_out2, &Text_pusle_out3,
-          &Text_status_timeout, &Text_f_1, &Text_f_2, &Text_f_3, &Text_f_4, &Text_f_5, &Text_f_6,
-          &Text_f_7, &Text_f_8})
+         {&Text_f_1, &Text_f_2, &Text_f_3, &Text_f_4, &Text_f_5, &Text_f_6, &Text_f_7, &Text_f_8})
         f->setRule([this, f] { numericRule(*f, QStringLiteral("0")); });
-    Text_Tfiltr.setRule([this] { numericRule(Text_Tfiltr, QStringLiteral("10")); });
-    // The external sensor's fields get the same rules as the inside ones, so that the
-    // image never meets a text it cannot store.
-    Text_DS_Tfiltr.setRule([this] { numericRule(Text_DS_Tfiltr, QStringLiteral("10")); });
     Text_lev_12v.setRule([this] { Text_lev_12v_Change(); });
     Text_lev_low_batt.setRule([this] { Text_lev_low_batt_Change(); });
     Text_lev_z6.setRule([this] { Text_lev_z6_Change(); });
 
     // Temperatures.
-    Text_Tmin.setRule([this] { signedRule(Text_Tmin, QStringLiteral("-30")); });
-    Text_Tmax.setRule([this] { signedRule(Text_Tmax, QStringLiteral("+80")); });
-    Text_DS_Tmin.setRule([this] { signedRule(Text_DS_Tmin, QStringLiteral("+5")); });
-    Text_DS_Tmax.setRule([this] { signedRule(Text_DS_Tmax, QStringLiteral("+50")); });
     Text_Tds.setRule([this] { Text_Tds_Change(); });
 
     // Codes, numbers and names.
@@ -348,8 +320,6 @@ void Form::wireRules() {
 
     // Short texts.
     for (int k = 1; k <= 8; ++k) textShort(k).setRule([this, k] { Text_short_Change(k); });
-    Text_email.setRule([this] { Text_email_Change(); });
-    Text_topic.setRule([this] { Text_topic_Change(); });
 
     // GPRS texts and the terminal box.
     Text_apn_sim1.setRule([this] { Text_apn_sim1_Change(); });
@@ -358,9 +328,8 @@ void Form::wireRules() {
     Text_at.setRule([this] { Text_at_Change(); });
 
     // Lists and check boxes.
-    Combo_out1.setRule([this] { Combo_out1_Click(); });
-    Combo_out2.setRule([this] { Combo_out2_Click(); });
-    Combo_out3.setRule([this] { Combo_out3_Click(); });
+    for (int k = 1; k <= 3; ++k)
+        comboOut(k).setRule([this, k] { applyOutputMode(*this, k, ModeRun::Chosen); });
     for (int k = 1; k <= 8; ++k) checkZero(k).setRule([this, k] { Check_zero_Click(k); });
     Combo_sms.setRule([this] { Combo_sms_Click(); });
     Check_gprs.setRule([this] { Check_gprs_Click(); });

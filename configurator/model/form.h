@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 
 #include "elements.h"
 
@@ -10,6 +11,10 @@ class EventPump;
 }
 
 namespace zat::model {
+
+namespace settings {
+struct TextSetting;
+}
 
 // The configurator's help window: shown when the cable link stays silent.
 class HelpWindow {
@@ -312,10 +317,9 @@ class Form {
     HelpWindow Form_help;
 
     // ---- Form-level variables --------------------------------------------------------
-    // Last accepted texts of the revert rule.
+    // Last accepted texts of the revert rule of the short texts.
     QString prev_short1, prev_short2, prev_short3, prev_short4;
     QString prev_short5, prev_short6, prev_short7, prev_short8;
-    QString prev_Text_email, prev_Text_topic;
 
     // Receive buffer (spaced hex text) and the image texts.
     QString Buffer;
@@ -351,6 +355,8 @@ class Form {
     CheckBox& checkInvertOut(int k);
     CheckBox& checkStateOut(int k);
     TextField& textPusleOut(int k);
+    // The field of a text setting of the setting table.
+    TextField& textSetting(const settings::TextSetting& setting);
 
     // ---- Event pumping -----------------------------------------------------------------
     // Where a procedure lets pending window events run (ticks, received bytes, clicks).
@@ -383,8 +389,10 @@ class Form {
     // ---- Field rules (field_rules.cpp) -------------------------------------------------
     // Numbers 0..255: a non-digit cuts, empty or above 255 gives the fallback.
     void numericRule(TextField& field, const QString& fallback);
-    // Temperatures -128..127 with an optional sign.
-    void signedRule(TextField& field, const QString& fallback);
+    // The rule of a text setting of the setting table, within what its image slot holds.
+    void textSettingRule(TextField& field, const settings::TextSetting& setting);
+    // The last text a setting whose rule brings back its last text accepted ("" before any).
+    QString lastAcceptedText(const TextField& field) const;
     void Text_lev_12v_Change();
     void Text_lev_low_batt_Change();
     void Text_lev_z6_Change();
@@ -395,8 +403,6 @@ class Form {
     void Text_z_Change(int index);
     void phone_Change(int index);
     void Text_short_Change(int k);  // Text_short1..8
-    void Text_email_Change();
-    void Text_topic_Change();
     void Text_apn_sim1_Change();
     void Text_ip_Change();
     void Text_port_Change();
@@ -422,10 +428,6 @@ class Form {
     void MSFlexGrid_inputs_to_out_Click();
     void MSFlexGrid_owner_call_Click();
     void MSFlexGrid_csd_input_Click();
-    // Output mode rules.
-    void Combo_out1_Click();
-    void Combo_out2_Click();
-    void Combo_out3_Click();
     // Check box and list rules.
     void Check_gprs_Click();
     void Check_oxr_on_call_Click();
@@ -441,12 +443,15 @@ class Form {
     void tips_on();
 
   private:
+    template <typename T>
+    T& numbered(const char* family, int k);
     void setCreationState();
     void setBuiltInTexts();
     void wireRules();
 
     EventPump* pump_ = nullptr;
     std::function<void(const QString&)> focusRequest_;
+    std::map<QString, QString> acceptedTexts_;  // by element name
 };
 
 }  // namespace zat::model

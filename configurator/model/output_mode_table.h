@@ -23,6 +23,9 @@ inline constexpr int kThermostatExternal = 14;
 inline constexpr int kVoiceConnection = 15;
 inline constexpr int kLastMode = 16;  // output 3 only
 
+// The modes of outputs 1, 2 and 3 in the factory configuration.
+inline constexpr std::array<int, 3> kFactoryModes = {1, 0, 5};
+
 // The row of `mode`, or nullptr outside 0..16 (nothing chosen: -1).
 const Mode* find(int mode);
 

@@ -35,16 +35,4 @@ void applyOutputMode(Form& f, int output, ModeRun run) {
     f.csd_input_grid();
 }
 
-void Form::Combo_out1_Click() {
-    applyOutputMode(*this, 1, ModeRun::Chosen);
-}
-
-void Form::Combo_out2_Click() {
-    applyOutputMode(*this, 2, ModeRun::Chosen);
-}
-
-void Form::Combo_out3_Click() {
-    applyOutputMode(*this, 3, ModeRun::Chosen);
-}
-
 }  // namespace zat::model

@@ -1,5 +1,9 @@
 #include "tool_tip_texts.h"
 
+#include <vector>
+
+#include "setting_table.h"
+
 // The tool tips the window gives its elements, in the order the refresh gives them.
 
 namespace zat::model::tool_tips {
@@ -52,8 +56,6 @@ constexpr Entry kRefreshed[] = {
     {u"Label4", Source::Fixed,
      u"ТОЛЬКО ОДИН ЦИКЛ ОПОВЕЩЕНИЯ!!! Сброс при постановке/снятии охраны"},
     {u"Text_pin", Source::Fixed, u"ДВА СИМВОЛА!!!"},
-    {u"Text_email", Source::Fixed, u"пример: owner@example.com"},
-    {u"Text_topic", Source::Fixed, u"пример: Телвия (test), MTC !test!"},
     {u"phone(9)", Source::Fixed, u"Телвия 555, МТС 1010"},
     {u"Label61", Source::Fixed,
      u"Порог внутренней и внешней (датчик DS1821) температуры Tmin, Tmax и фильтр "
@@ -82,9 +84,6 @@ constexpr Entry kRefreshed[] = {
     {u"Check_tone_on", Source::Fixed,
      u"Тональные сигналы при ответе Хозяина на тревожный звонок, по которым можно "
      u"узнать сработавший вход"},
-    {u"Text_status_timeout", Source::Fixed,
-     u"Интервал  выдачи периодической sms на Хозяина-1 (от 0 до 255, 0-выключено, цена "
-     u"единицы - около 10 минут)"},
     {u"Label40", Source::Fixed,
      u"Интервал  выдачи периодической sms на Хозяина-1 (от 0 до 255, 0-выключено, цена "
      u"единицы - около 10 минут)"},
@@ -130,22 +129,12 @@ constexpr Entry kRefreshed[] = {
      u"- при нарушенной отмеченного входа в охрану не становится!!!"},
     {u"MSFlexGrid_zone_number", Source::Fixed, u"Номер входа"},
     {u"MSFlexGrid_out_number", Source::Fixed, u"Номер выхода"},
-    {u"Text_Len_Oxrana_delay", Source::Fixed,
-     u"Задержка (0-255) постановки на охрану по \"ВХОД ПОСТАНОВКИ/СНЯТИЯ ОХРАНЫ\" "},
-    {u"Text_Len_alarm_delay", Source::Fixed,
-     u"Задержка (0-255) тревоги по входам с отмеченной задержкой"},
     {u"Check_state_out1", Source::Fixed,
      u"Включить активный уровень сигнала на выходе при включении устройства"},
     {u"Check_state_out2", Source::Fixed,
      u"Включить активный уровень сигнала на выходе при включении устройства"},
     {u"Check_state_out3", Source::Fixed,
      u"Включить активный уровень сигнала на выходе при включении устройства"},
-    {u"Text_pusle_out1", Source::Fixed,
-     u"Длина импульса выхода в секундах (0-255), для импульсных режимов"},
-    {u"Text_pusle_out2", Source::Fixed,
-     u"Длина импульса выхода в секундах (0-255), для импульсных режимов"},
-    {u"Text_pusle_out3", Source::Fixed,
-     u"Длина импульса выхода в секундах (0-255), для импульсных режимов"},
     {u"Label48", Source::PinCode, nullptr},
     // Caption of MSFlexGrid_input_oxr.
     {u"Label29", Source::Fixed,
@@ -167,7 +156,7 @@ constexpr Entry kRefreshed[] = {
     {u"Label18", Source::Fixed,
      u"Выполнять SMS-команды только от помеченных Хозяев, если никто не отмечен, то ОТ "
      u"ЛЮБОГО ТЕЛЕФОННОГО НОМЕРА"},
-    // Caption of the alarm call switches Check_ring1..8.
+    // Caption of the owners' alarm call switches (checkRing).
     {u"Label42", Source::Fixed, u"Включить оповещение Хозяину звонком о сработавшем входе"},
     // Caption of the alarm SMS switches Check_sms1..8.
     {u"Label52", Source::Fixed, u"Включить оповещение Хозяину SMS о сработавшем входе"},
@@ -227,7 +216,6 @@ constexpr Entry kRefreshed[] = {
     {u"Text_ip", Source::Fixed,
      u"IP-адрес (постоянный!!!) веб-сервера, который принимает данные от устройства"},
     {u"Text_port", Source::Fixed, u"Порт веб-сервера, который принимает данные от устройства"},
-    {u"Text_len_beep", Source::Fixed, u"Время звучания Сирены в секундах (0-255)"},
     {u"Combo_short_beep", Source::Fixed, u"Длительность короткого сигнала Сирены в секундах"},
     {u"Combo_sms1", Source::Fixed,
      u"Тип SMS Хозяину: полная или краткая (при тревоге и при ВКЛ/ВЫКЛ охраны)"},
@@ -258,7 +246,14 @@ constexpr Entry kRefreshed[] = {
 }  // namespace
 
 std::span<const Entry> refreshed() {
-    return kRefreshed;
+    // The tips of the setting table's text settings come after the window's own.
+    static const std::vector<Entry> all = [] {
+        std::vector<Entry> v(std::begin(kRefreshed), std::end(kRefreshed));
+        for (const settings::TextSetting& s : settings::textSettings())
+            if (s.toolTip) v.push_back({s.name, Source::Fixed, s.toolTip});
+        return v;
+    }();
+    return all;
 }
 
 QString fullCircleTip(bool busyOn) {

@@ -218,7 +218,7 @@ TEST(FactoryPreset, SetsTheDelayAndArmingInputStates) {
 std::map<QString, QString> snapshot(Form& f) {
     std::map<QString, QString> s = windowState(f);
     s[QStringLiteral("prev_short1")] = f.prev_short1;
-    s[QStringLiteral("prev_Text_email")] = f.prev_Text_email;
+    s[QStringLiteral("prev_Text_email")] = f.lastAcceptedText(f.Text_email);
     return s;
 }
 

@@ -202,9 +202,9 @@ TEST(RevertRule, LongTextIntoAFieldThatAcceptedNothingBecomesEmpty) {
     f.Text_email.setText(QStringLiteral("a@b.c"));
     f.Text_email.setText(QStringLiteral("a@b.c, and then a very long tail of text"));
     EXPECT_EQ(f.Text_email.text(), QStringLiteral("a@b.c"));
-    EXPECT_EQ(f.prev_Text_email, QStringLiteral("a@b.c"));
+    EXPECT_EQ(f.lastAcceptedText(f.Text_email), QStringLiteral("a@b.c"));
     f.Text_topic.setText(QStringLiteral("test ~!@#$%^&*()_+{}|:\"<>?"));
-    EXPECT_EQ(f.prev_Text_topic, QStringLiteral("test ~!@#$%^&*()_+{}|:\"<>?"));
+    EXPECT_EQ(f.lastAcceptedText(f.Text_topic), QStringLiteral("test ~!@#$%^&*()_+{}|:\"<>?"));
     f.Text_topic.setText(QStringLiteral("Тема"));
     EXPECT_EQ(f.Text_topic.text(), QString());
 }
