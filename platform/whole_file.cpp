@@ -13,54 +13,37 @@
 namespace zat {
 namespace {
 
-// What the installer can do about a reason, in the window's words.
-QString remedy(int reason) {
-    switch (reason) {
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-        case FileWriteError::kShortFile:
-            return QStringLiteral("Освободите место на диске или сохраните файл в другую папку.");
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return QStringLiteral("Выберите папку, в которую можно писать.");
-        case FileWriteError::kNoReader:
-            return QStringLiteral("Сначала запустите программу, которая из него читает.");
-        case EISDIR:
-        case ENOENT:
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case FileWriteError::kDiskDevice:
-        case FileWriteError::kNotWritable:
-            return QStringLiteral("Выберите другое имя файла.");
-        default:
-            return QStringLiteral("Проверьте диск и повторите.");
-    }
-}
+// What the installer can do about a reason: in the window's words and in the shell's.
+struct Remedy {
+    const char* window;
+    const char* shell;
+};
 
-QString shellRemedy(int reason) {
+Remedy remedyFor(int reason) {
     switch (reason) {
         case ENOSPC:
         case EDQUOT:
         case EFBIG:
         case FileWriteError::kShortFile:
-            return QStringLiteral("free some space or write elsewhere");
+            return {"Освободите место на диске или сохраните файл в другую папку.",
+                    "free some space or write elsewhere"};
         case EACCES:
         case EPERM:
         case EROFS:
-            return QStringLiteral("write into a folder you may write to");
+            return {"Выберите папку, в которую можно писать.",
+                    "write into a folder you may write to"};
         case FileWriteError::kNoReader:
-            return QStringLiteral("start the program that reads from it first");
+            return {"Сначала запустите программу, которая из него читает.",
+                    "start the program that reads from it first"};
         case EISDIR:
         case ENOENT:
         case ENOTDIR:
         case ENAMETOOLONG:
         case FileWriteError::kDiskDevice:
         case FileWriteError::kNotWritable:
-            return QStringLiteral("give another file name");
+            return {"Выберите другое имя файла.", "give another file name"};
         default:
-            return QStringLiteral("check the disk and try again");
+            return {"Проверьте диск и повторите.", "check the disk and try again"};
     }
 }
 
@@ -112,7 +95,7 @@ FileWriteError::FileWriteError(const QString& what, int reason, bool oldKept)
                    .arg(what, reasonText(reason, true),
                         oldKept ? QStringLiteral("Прежний файл остался без изменений.")
                                 : QStringLiteral("Файл не записан."),
-                        remedy(reason))),
+                        QString::fromUtf8(remedyFor(reason).window))),
       what_(what),
       reason_(reason),
       oldKept_(oldKept) {}
@@ -122,7 +105,7 @@ QString FileWriteError::shellText() const {
         .arg(what_, reasonText(reason_, false),
              oldKept_ ? QStringLiteral("the file there before is unchanged")
                       : QStringLiteral("nothing was written"),
-             shellRemedy(reason_));
+             QString::fromUtf8(remedyFor(reason_).shell));
 }
 
 QString FileWriteError::reasonText(int reason, bool russian) {
