@@ -58,14 +58,30 @@ CaptionFileResult Loader::start() {
     const QString captions = QDir(workDir_).filePath(kCaptionFileName);
     form_.Image1.setToolTip(QStringLiteral("Подписи окна: %1\n(строка файла: ключ, TAB, текст)")
                                 .arg(QDir::toNativeSeparators(captions)));
-    return loadOrCreateCaptionFile(captions, form_, texts_);
+    const CaptionFileResult result = loadOrCreateCaptionFile(captions, form_, texts_);
+    // The first start offers the same commands as every start after it.
+    if (result != CaptionFileResult::Read) applyFreshCommands(form_, texts_);
+    return result;
 }
 
 void Loader::clickCsdMode() {
     portLink_.clickCsdMode();
 }
 
+bool Loader::confirmExit() {
+    if (!transfer_.running() || ending()) return true;
+    // The transfer goes on while the question is open.
+    return dialogs_.question(
+               QStringLiteral(
+                   "Идёт загрузка прошивки. Если выйти сейчас, загрузка оборвётся: устройство "
+                   "останется в режиме загрузки с недогруженной прошивкой и не будет работать, "
+                   "пока прошивку не загрузят в него заново.\n"
+                   "Выйти из загрузчика?"),
+               QStringLiteral("Выход из загрузчика"), true) == Dialogs::Answer::Yes;
+}
+
 void Loader::clickCmd(int index) {
+    if (index == 1 && !confirmExit()) return;
     const bool csdMode = form_.Check_csd_mode.enabled();
     const bool comSet = form_.txtComSet.enabled();
     trapped([&] {

@@ -47,6 +47,9 @@ class Loader {
     void clickCommand();       // Combo_command, after the list took its new index
     void clickOpenFile();      // Command_open_file_
 
+    // Whether the program may end now: during a transfer the installer is told what
+    // leaving does to the device and asked (No is preselected); otherwise true at once.
+    bool confirmExit();
     // Called once when the program is to end; the window then closes.
     void setOnExit(std::function<void()> f) { onExit_ = std::move(f); }
     // The window is closing: every wait still on the stack gives up.

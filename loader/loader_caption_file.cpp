@@ -79,6 +79,10 @@ void applyCaptionFile(const QString& text, LoaderForm& form, LoaderTexts& texts)
     }
 }
 
+void applyFreshCommands(LoaderForm& form, LoaderTexts& texts) {
+    applyCaptionFile(kCommandKey + QChar(u'\t') + kDefaultCommand, form, texts);
+}
+
 QByteArray freshCaptionFile(LoaderForm& form, const LoaderTexts& texts) {
     const QString stars = QStringLiteral("//") + QString(100, u'*');
     QStringList lines = {

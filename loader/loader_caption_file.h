@@ -19,6 +19,10 @@ void applyCaptionFile(const QString& text, LoaderForm& form, LoaderTexts& texts)
 // A fresh caption file holding the texts the window has now, encoded for the disk.
 QByteArray freshCaptionFile(LoaderForm& form, const LoaderTexts& texts);
 
+// Fills the list of ready-made SMS commands with the commands a fresh caption file holds,
+// for a run that found no caption file to read.
+void applyFreshCommands(LoaderForm& form, LoaderTexts& texts);
+
 enum class CaptionFileResult { Read, Written, WriteFailed };
 
 // Reads the caption file at path and applies it; when it cannot be opened, writes a

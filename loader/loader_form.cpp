@@ -7,7 +7,9 @@ namespace zat::loader {
 // The window as it stands before its start code runs.
 LoaderForm::LoaderForm() {
     Form1.setCaption(text::kWindowCaption);
+    // Cable mode at start: the loading mode's fixed speed, not to be edited.
     txtComSet.setText(text::kCableSettings);
+    txtComSet.setEditable(false);
     Check_csd_mode.setCaption(text::kCsdMode);
     Cmd(0).setCaption(text::kOpenPort);
     Cmd(1).setCaption(text::kExit);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTimer>
+#include <QVariant>
 #include <algorithm>
 #include <exception>
 
@@ -25,6 +27,9 @@
 namespace zat::ui {
 
 namespace {
+// The shortcut the window gave a button, kept to be given again after each new text.
+constexpr const char* kShortcutProperty = "zatShortcut";
+
 // A button's tool tip names its shortcut: "Открыть файл (Ctrl+O)".
 QString toolTipOf(const model::Element& e, const QWidget* w) {
     const auto* b = qobject_cast<const QAbstractButton*>(w);
@@ -143,6 +148,7 @@ void ElementBinder::setShortcut(const QString& name, const QKeySequence& keys) {
     auto* b = qobject_cast<QAbstractButton*>(widget(name));
     Q_ASSERT_X(b, "ElementBinder::setShortcut", "no button of that name");
     if (!b) return;
+    b->setProperty(kShortcutProperty, keys);
     b->setShortcut(keys);
     drawState(*elements_.value(name), b);
 }
@@ -294,8 +300,14 @@ QPushButton* ElementBinder::button(model::Button& e, QWidget* parent) {
     adopt(e, w);
     const QPalette base = w->palette();
     observe(e, w, [&e, base](QPushButton* b) {
+        if (b->text() != plain(e.caption())) {
+            // A new text takes the button's shortcut with it (the text's own mnemonic, or
+            // none): the window's shortcut survives every relabelling.
+            b->setText(plain(e.caption()));
+            const QVariant keys = b->property(kShortcutProperty);
+            if (keys.isValid()) b->setShortcut(keys.value<QKeySequence>());
+        }
         drawState(e, b);
-        if (b->text() != plain(e.caption())) b->setText(plain(e.caption()));
         drawBack(e, b, base);
     });
     QObject::connect(w, &QPushButton::clicked, w, [this, &e] { guarded([&] { e.click(); }); });

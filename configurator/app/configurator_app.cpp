@@ -62,6 +62,7 @@ void ConfiguratorApp::wireLink() {
         if (hooks_.helpShown) hooks_.helpShown();
     };
     h.lineLost = [this] { safeWrites_->forgetDevice(); };
+    h.lossConsequence = [this] { return safeWrites_->lossConsequence(); };
     link_->setHooks(std::move(h));
 }
 

@@ -22,6 +22,12 @@ using exchange::ExchangeEvent;
 using Outcome = exchange::WriteVerification::Outcome;
 
 constexpr int kGlanceMs = 500;
+
+// What "L    :- (" means and what to do about it.
+const QString kBadChecksumTip = QStringLiteral(
+    "Настройки пришли из устройства искажёнными (не сошлась контрольная сумма) и в окно не "
+    "занесены: в окне прежние настройки. Считайте настройки ещё раз; если ошибка "
+    "повторяется, проверьте кабель и его разъёмы (или связь через модем).");
 // A question box has room for this many lines of changes; the rest are counted.
 constexpr int kSummaryLines = 30;
 
@@ -56,6 +62,7 @@ SafeWrites::SafeWrites(model::Form& form, exchange::DeviceExchange& exchange, Ev
       pump_(pump),
       dialogs_(dialogs),
       glanceTimer_(pump.createTimer()),
+      askTimer_(pump.createTimer()),
       alive_(std::make_shared<bool>(true)),
       backupFolder_(files::backupFolder()) {
     exchange_.setVerifyWrites(true);
@@ -72,14 +79,26 @@ SafeWrites::SafeWrites(model::Form& form, exchange::DeviceExchange& exchange, Ev
     };
     for (model::Element* e : elements.settings) watch(e);
     for (model::Grid* g : elements.grids) watch(g);
+    // The tool tip of a damaged read goes with the caption it explains.
+    form_.Label_ok.observers().add([this, token] {
+        if (token.expired()) return;
+        if (form_.Label_ok.caption() != QStringLiteral("L    :- (") &&
+            !form_.Label_ok.toolTip().isEmpty())
+            form_.Label_ok.setToolTip(QString());
+    });
     glanceTimer_->setOnTick([this] {
         if (dirty_) refreshGlance();
     });
     glanceTimer_->setInterval(kGlanceMs);
+    askTimer_->setOnTick([this] {
+        askTimer_->setInterval(0);
+        askAndWrite();
+    });
 }
 
 SafeWrites::~SafeWrites() {
     glanceTimer_->setInterval(0);
+    askTimer_->setInterval(0);
     exchange_.setOnEvent({});
 }
 
@@ -200,9 +219,28 @@ void SafeWrites::onExchangeEvent(ExchangeEvent e) {
             // A write the device never answered: the poll gives the buttons back.
             if (activity_ == Activity::Writing) setActivity(Activity::None);
             break;
+        case ExchangeEvent::DeviceImageRead: {
+            if (!awaitingImage_) break;
+            awaitingImage_ = false;
+            const QByteArray image = exchange_.deviceImage();
+            deviceImage_ = image;
+            deviceValues_ = valuesOfImage(image);
+            backup(image, files::BackupReason::Read);
+            setActivity(Activity::None);
+            refreshGlance();
+            askTimer_->setInterval(1);
+            break;
+        }
         case ExchangeEvent::ReadBadChecksum:
+            form_.Label_ok.setToolTip(kBadChecksumTip);
+            awaitingImage_ = false;
+            setActivity(Activity::None);
+            break;
         case ExchangeEvent::WriteRefused:
         case ExchangeEvent::TickError:
+            // A write that waited for the device's settings is not asked for: the state
+            // line says why, and the next click reads them again.
+            awaitingImage_ = false;
             setActivity(Activity::None);
             break;
         default:
@@ -314,9 +352,23 @@ QString SafeWrites::changeSummary() {
 }
 
 void SafeWrites::Command_send_Click() {
+    if (!deviceValues_ && exchange_.portOpen()) {
+        // What the device on the line holds is not known: read and keep it first.
+        awaitingImage_ = true;
+        exchange_.readDeviceImage();
+        return;
+    }
+    askAndWrite();
+}
+
+void SafeWrites::askAndWrite() {
+    const int losses = lineLosses_;
     const Dialogs::Answer a =
         dialogs_.question(changeSummary(), QStringLiteral("Записать настройки"), false);
     if (a != Dialogs::Answer::Yes) return;
+    // The port events run while the question is open: an answer given after the line was
+    // lost was about the device that was on it then, not the one that may be there next.
+    if (losses != lineLosses_) return;
     // The device's settings that the write replaces, as last read in this run.
     backup(deviceImage_, files::BackupReason::BeforeWrite);
     writingValues_ = image::settingValues(form_);
@@ -326,10 +378,28 @@ void SafeWrites::Command_send_Click() {
 // ---- At a glance --------------------------------------------------------------------------
 
 void SafeWrites::forgetDevice() {
+    ++lineLosses_;
+    awaitingImage_ = false;
+    askTimer_->setInterval(0);
     deviceImage_.clear();
     deviceValues_.reset();
     setActivity(Activity::None);
     refreshGlance();
+}
+
+QString SafeWrites::lossConsequence() const {
+    switch (activity_) {
+        case Activity::Writing:
+            return QStringLiteral(
+                "Запись настроек не завершена: устройство могло принять только часть настроек. "
+                "Когда связь восстановится, запишите настройки ещё раз.");
+        case Activity::ReadingBack:
+            return QStringLiteral(
+                "Устройство подтвердило запись, но проверить записанное не удалось. Когда "
+                "связь восстановится, запишите настройки ещё раз или считайте их и сравните.");
+        default:
+            return {};
+    }
 }
 
 void SafeWrites::refreshGlance() {

@@ -50,7 +50,10 @@ class SafeWrites {
     SafeWrites& operator=(const SafeWrites&) = delete;
 
     // The click of "Записать настройки": the change summary, the question, the backup of
-    // the settings the write replaces, then the exchange's own click action.
+    // the settings the write replaces, then the exchange's own click action. When nothing
+    // has been read from the device on the line now (the line was lost and is back, the
+    // last read failed), its settings are read first (not into the window) and kept, and
+    // the question follows with what the write would change in them.
     void Command_send_Click();
     // Hooks for the two file buttons.
     files::GprsFileHooks fileHooks();
@@ -92,9 +95,14 @@ class SafeWrites {
     // be another device, so nothing read before stands for it (the change summary, the backup
     // before a write and the glance then say that nothing was read).
     void forgetDevice();
+    // What losing the line now would cut short, and what to do then, in the installer's
+    // words; empty when no write or check of one is under way.
+    QString lossConsequence() const;
 
   private:
     void onExchangeEvent(exchange::ExchangeEvent e);
+    // The question, then the write request unless the line was lost meanwhile.
+    void askAndWrite();
     void backup(const QByteArray& image, files::BackupReason reason);
     void reportVerification();
     void setActivity(Activity a);
@@ -107,6 +115,11 @@ class SafeWrites {
     EventPump& pump_;
     Dialogs& dialogs_;
     std::unique_ptr<Timer> glanceTimer_;
+    // Asks the write's question once the read it waited for is in, outside the exchange tick.
+    std::unique_ptr<Timer> askTimer_;
+    bool awaitingImage_ = false;  // a write waits for the device's settings to be read
+    // Counts the lines lost: a question answered after a loss was about another device.
+    int lineLosses_ = 0;
     std::shared_ptr<bool> alive_;
     std::function<void()> onChanged_;
     QString backupFolder_;

@@ -205,7 +205,7 @@ void DeviceExchange::handleClockReply() {
         reply_text::bytesAt(buffer, int(p), msg::kClockTextFirstByte, msg::kClockTextBytes);
     lastClockText_ = cp1251::decode(text);
     form_.Label_clock.setCaption(QStringLiteral("Время Устройства: ") + lastClockText_);
-    clockShown_ = true;
+    clockFramesLeft_ = kClockFrames;
     pump_.pumpEvents();
     reply_text::consume(buffer, replyEnd);
     ++counters_.clockReplies;
@@ -220,7 +220,7 @@ void DeviceExchange::Command_set_time_Click() {
     form_.Command_send.setEnabled(false);
     form_.Command_set_time.setEnabled(false);
     form_.Label_clock.setCaption(QString());
-    clockShown_ = false;
+    clockFramesLeft_ = 0;
     form_.Label_ok.setCaption(QString());
     form_.set_time = true;
 }
@@ -261,14 +261,16 @@ void DeviceExchange::handleStatusFrame() {
     }
     form_.link_ok = true;
     form_.est_shnur = true;
-    if (!clockShown_) form_.Label_clock.setCaption(QString());
+    const bool keepClock = clockFramesLeft_ > 0;
+    if (keepClock) --clockFramesLeft_;
+    if (!keepClock) form_.Label_clock.setCaption(QString());
 
     const QString& buffer = form_.Buffer;
     const int start = int(frame->start);
     if (!form_.work_with_file) {
         const QString clock = form_.Label_clock.caption();
         lastVersion_ = showVersion(form_, buffer, start);
-        if (clockShown_) form_.Label_clock.setCaption(clock);
+        if (keepClock) form_.Label_clock.setCaption(clock);
     }
     if (frame->tooShort) {
         throw ZatError(errnum::kBadData,

@@ -63,9 +63,10 @@ enum class ExchangeEvent {
     ClockReply,  // Label_clock shows the device time
     OutputRequestSent,
     PollSent,
-    TickError,     // the tick took its error path
-    VerifyOk,      // the settings read back are the image written
-    VerifyFailed,  // they differ, came with a wrong checksum, or never came
+    TickError,        // the tick took its error path
+    VerifyOk,         // the settings read back are the image written
+    VerifyFailed,     // they differ, came with a wrong checksum, or never came
+    DeviceImageRead,  // readDeviceImage(): the device's image came whole (not shown)
 };
 
 // How often each thing has happened since the exchange was made.
@@ -139,6 +140,14 @@ class DeviceExchange {
     // The write itself: image, header, 16 blocks of 64 bytes with 500 ms pauses, checksum.
     // Returns when the checksum byte has gone out.
     void send_all_parameters();
+    // Reads the device's settings without putting them into the window: the reply goes
+    // out with the next status frame as for "Считать настройки", and a whole image ends in
+    // DeviceImageRead with deviceImage(); a damaged one in ReadBadChecksum ("L    :- (").
+    // A write that knows nothing of the device it would replace starts with this.
+    void readDeviceImage();
+    const QByteArray& deviceImage() const { return deviceImage_; }
+    // Whether the port is open (a request can reach a device).
+    bool portOpen() const;
     // Whether a write is under way in its pauses (only when answering at once).
     bool writing() const { return writeSteps_.valid(); }
 
@@ -238,10 +247,13 @@ class DeviceExchange {
     StatusFields lastStatus_;
     QString lastClockText_;
     QString lastError_;
-    // Label_clock shows the device's clock reply: status frames leave it until the next
-    // exchange that changes it.
-    bool clockShown_ = false;
+    // Label_clock shows the device's clock reply: the next kClockFrames status frames leave
+    // it there to be read, then the frames' own text (the version warning) comes back.
+    static constexpr int kClockFrames = 2;
+    int clockFramesLeft_ = 0;
     QByteArray sentImage_;
+    bool imageOnly_ = false;  // the pending read is readDeviceImage()'s
+    QByteArray deviceImage_;
     WriteVerification verification_;
     int framesSinceVerifyRequest_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "exchange_messages.h"
 #include "form.h"
 #include "hex_text.h"
+#include "image_text.h"
 #include "reply_text.h"
 #include "serial_link.h"
 #include "zat_error.h"
@@ -21,6 +22,7 @@ constexpr int kBlockPauseMs = 500;
 
 void DeviceExchange::Command_receiv_Click() {
     abandonVerification();
+    imageOnly_ = false;
     // The settings the read replaces are cleared only when its reply has been accepted
     // (clearForRead): a read that fails, or a save made while it runs, must find the
     // settings as they were.
@@ -31,9 +33,26 @@ void DeviceExchange::Command_receiv_Click() {
     form_.Command_send.setEnabled(false);
     form_.Command_set_time.setEnabled(false);
     form_.Label_clock.setCaption(QString());
-    clockShown_ = false;
+    clockFramesLeft_ = 0;
     pump_.pumpEvents();
     form_.receive_command = true;
+}
+
+void DeviceExchange::readDeviceImage() {
+    abandonVerification();
+    form_.link_ok = false;
+    form_.Label_ok.setCaption(QString());
+    form_.Command_flat.setEnabled(false);
+    form_.Command_receiv.setEnabled(false);
+    form_.Command_send.setEnabled(false);
+    form_.Command_set_time.setEnabled(false);
+    pump_.pumpEvents();
+    imageOnly_ = true;
+    form_.receive_command = true;
+}
+
+bool DeviceExchange::portOpen() const {
+    return link_.portOpen();
 }
 
 void DeviceExchange::clearForRead() {
@@ -102,6 +121,7 @@ void DeviceExchange::handleReadReply() {
             finishVerification(WriteVerification::Outcome::BadChecksum);
             return;
         }
+        imageOnly_ = false;
         form_.Label_ok.setCaption(QStringLiteral("L    :- ("));
         ++counters_.readsBadChecksum;
         phase_ = Phase::Other;
@@ -111,6 +131,17 @@ void DeviceExchange::handleReadReply() {
     if (verifyingRead()) {
         checkReadBack();
         phase_ = Phase::Other;
+        return;
+    }
+    if (imageOnly_) {
+        // Kept for the one who asked; the window stays as it is.
+        imageOnly_ = false;
+        deviceImage_ = image::imageFromSpacedText(reply);
+        form_.Label_ok.setCaption(QStringLiteral("L    OK"));
+        enableExchangeButtons();
+        pump_.pumpEvents();
+        phase_ = Phase::Other;
+        emitEvent(ExchangeEvent::DeviceImageRead);
         return;
     }
     // "OK" only once the settings have taken the image: the decoder refuses an image as a
@@ -139,6 +170,7 @@ void DeviceExchange::applyAcceptedImage() {
 
 void DeviceExchange::Command_send_Click() {
     abandonVerification();
+    imageOnly_ = false;
     form_.link_ok = false;
     form_.Label_version.setCaption(QString());
     form_.Label_ok.setCaption(QString());
@@ -148,7 +180,7 @@ void DeviceExchange::Command_send_Click() {
     form_.Command_set_time.setEnabled(false);
     form_.Command_send.setBackColour(model::kSystemHighlight);
     form_.Label_clock.setCaption(QString());
-    clockShown_ = false;
+    clockFramesLeft_ = 0;
     pump_.pumpEvents();
     form_.send_command = true;
 }

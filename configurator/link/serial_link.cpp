@@ -142,6 +142,7 @@ void SerialLink::Cmd_Click(int index) {
                         form_.Command_receiv.enabled(), form_.Command_send.enabled(),
                         form_.Label_link.visible(),     form_.Label_link.backColour(),
                         timerHelp_->interval()};
+    const int losses = lineLosses_;
     bool wentThrough = false;
     trapped([&] {
         // These two steps run for both buttons.
@@ -161,6 +162,9 @@ void SerialLink::Cmd_Click(int index) {
     });
     // A modem that failed its initialisation leaves the port open: that click went through.
     if (wentThrough || (index == 0 && port_.isOpen())) return;
+    // A line lost while the click waited (in the exit's questions) has set the controls
+    // for the closed port; the state from before the loss is no longer true.
+    if (losses != lineLosses_) return;
     form_.Check_csd_mode.setEnabled(before.csdMode);
     form_.txtComSet.setEnabled(before.comSet);
     form_.Command_receiv.setEnabled(before.receive);
@@ -173,6 +177,7 @@ void SerialLink::Cmd_Click(int index) {
 void SerialLink::onLineLost() {
     if (lossShown_ || !port_.lineLost()) return;
     lossShown_ = true;
+    ++lineLosses_;
     timerPause_->setInterval(0);
     timerHelp_->setInterval(0);
     // Requests waiting for a status frame will never get one.
@@ -206,16 +211,21 @@ void SerialLink::onLineLost() {
     form_.txtComSet.setEnabled(form_.Check_csd_mode.checked());
 
     lossText_ = port_.lossDescription();
+    lossConsequence_ = hooks_.lossConsequence ? hooks_.lossConsequence() : QString();
     timerLossBox_->setInterval(1);
     if (hooks_.lineLost) hooks_.lineLost();
 }
 
 void SerialLink::showLossBox() {
     timerLossBox_->setInterval(0);
+    const QString cut = lossConsequence_.isEmpty()
+                            ? QStringLiteral(
+                                  "Связь с устройством прервана, незавершённые "
+                                  "команды отменены.")
+                            : QStringLiteral("Связь с устройством прервана. ") + lossConsequence_;
     dialogs_.message(
-        lossText_ +
-            QStringLiteral(".\nСвязь с устройством прервана, незавершённые команды отменены. "
-                           "Настройки в окне не изменились, их можно сохранить в файл.\n"
+        lossText_ + QStringLiteral(".\n") + cut +
+            QStringLiteral(" Настройки в окне не изменились, их можно сохранить в файл.\n"
                            "Проверьте кабель (или модем) и питание устройства, затем снова "
                            "нажмите \"Соединиться (открыть порт)\"."),
         QStringLiteral("Error#") + QString::number(errnum::kLineLost), Dialogs::Icon::Critical);

@@ -31,6 +31,9 @@ struct LinkHooks {
     // Called once the link has taken a lost line in hand: the port may next be opened on
     // another device.
     std::function<void()> lineLost{};
+    // What the loss cut short and what to do about it, in the installer's words, asked
+    // just before lineLost; empty when nothing but the generic words is to be said.
+    std::function<QString()> lossConsequence{};
 };
 
 // The configurator's serial link: the port controls of the main window, the receive
@@ -77,6 +80,8 @@ class SerialLink {
 
     // Whether the port is open now.
     bool portOpen() const { return port_.isOpen(); }
+    // How many times the line has been lost under an open port in this run.
+    int lineLosses() const { return lineLosses_; }
     // The line went away under an open port (LineLost): pending requests are dropped, the
     // exchange and modem buttons go back to their closed-port state, the port controls
     // come back so that the port can be opened again, and the installer is told once.
@@ -117,8 +122,10 @@ class SerialLink {
     // Tells the installer of a loss once the handlers it interrupted have unwound, rather
     // than from inside the port's own notification.
     std::unique_ptr<Timer> timerLossBox_;
-    bool lossShown_ = false;  // the window has taken in the current loss
-    QString lossText_;        // what the port said of it
+    bool lossShown_ = false;   // the window has taken in the current loss
+    QString lossText_;         // what the port said of it
+    QString lossConsequence_;  // what it cut short (LinkHooks::lossConsequence)
+    int lineLosses_ = 0;
 };
 
 }  // namespace zat::link

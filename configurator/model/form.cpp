@@ -183,8 +183,11 @@ void Form::setBuiltInTexts() {
     Check_csd_in.setCaption(QStringLiteral("разрешить вход"));
     Check_csd_mode.setCaption(QStringLiteral("модем на порте (режим CSD)"));
 
-    // Link fields start with these texts; none of them has a correction rule.
-    txtComSet.setText(QStringLiteral("9600,n,8,1"));
+    // Link fields start with these texts; none of them has a correction rule. The port
+    // settings start in cable mode: the speed of the device's cable, not to be edited
+    // (the modem box's rule gives them for either mode).
+    txtComSet.setText(QStringLiteral("115200,n,8,1"));
+    txtComSet.setEnabled(false);
     Text_sms.setText(QStringLiteral("Xenzwi6f"));
     Text_zat_phone.setText(QStringLiteral("+38067xxxxxxx"));
 

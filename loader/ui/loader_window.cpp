@@ -140,6 +140,11 @@ void LoaderWindow::build() {
 }
 
 void LoaderWindow::closeEvent(QCloseEvent* event) {
+    // Closing the window in the middle of a transfer asks first, as "ВЫХОД" does.
+    if (!loader_.confirmExit()) {
+        event->ignore();
+        return;
+    }
     // Any transfer or pause still waiting on the stack gives up; the program ends.
     loader_.endProgram();
     event->accept();

@@ -54,6 +54,8 @@ TEST_F(PortChoices, ModemChoicesComeBackAsTheyWereLeft) {
     next.startUp(ConfiguratorApp::StartQuestion::AnsweredYes);
     model::Form& g = next.form();
     ASSERT_EQ(g.Check_csd_mode.value(), 0);
+    EXPECT_EQ(g.txtComSet.text(), QStringLiteral("115200,n,8,1")) << "the cable row at start";
+    EXPECT_FALSE(g.txtComSet.enabled());
     applyPortChoices(g, c, map);
     EXPECT_EQ(g.Check_csd_mode.value(), 1);
     EXPECT_EQ(g.Combo_com.listIndex(), 3) << "the modem box's rule must not undo the flow";

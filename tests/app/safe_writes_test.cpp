@@ -150,15 +150,19 @@ TEST_F(SafeWritesTest, TheSummaryListsExactlyTheSettingsEditedAfterTheRead) {
     EXPECT_TRUE(safe().changeLines().isEmpty());
 }
 
-TEST_F(SafeWritesTest, WithoutAReadInThisRunTheSummarySaysSoAndTheWriteStillGoesOut) {
+TEST_F(SafeWritesTest, WithoutAReadInThisRunTheWriteReadsTheDeviceFirstButNotIntoTheWindow) {
     form().autoload_done = true;  // no automatic read
     form().Cmd[0].click();
     ASSERT_TRUE(clock.waitUntil([&] { return form().Command_send.enabled(); }, 10000));
+    form().Text_short1.setText(QStringLiteral("Hall"));
     writeAnswering(Dialogs::Answer::Yes);
-    EXPECT_TRUE(lastQuestion().contains(QStringLiteral("не считывались")))
+    EXPECT_EQ(device.readRequests(), 2) << "the read before the write and the check after it";
+    EXPECT_TRUE(lastQuestion().contains(QStringLiteral("Запись изменит")))
         << lastQuestion().toStdString();
-    EXPECT_EQ(device.writes().size(), 1u);
-    EXPECT_TRUE(backupFiles(QStringLiteral("before-write")).isEmpty());
+    EXPECT_TRUE(lastQuestion().contains(QStringLiteral("Hall")));
+    ASSERT_EQ(device.writes().size(), 1u);
+    EXPECT_EQ(form().Text_short1.text(), QStringLiteral("Hall"));
+    EXPECT_EQ(backupFiles(QStringLiteral("before-write")).size(), 1);
     // The check read the device back: that is kept.
     EXPECT_EQ(backupFiles(QStringLiteral("read-back")).size(), 1);
 }
@@ -263,11 +267,14 @@ TEST_F(SafeWritesTest, AfterALostLineNothingReadBeforeStandsForTheDeviceOnThePor
     ASSERT_TRUE(port.isOpen());
     ASSERT_TRUE(clock.waitUntil([&] { return form().Command_send.enabled(); }, 10000));
     writeAnswering(Dialogs::Answer::Yes);
-    EXPECT_TRUE(lastQuestion().contains(QStringLiteral("не считывались")))
+    // The write read the device on the port first: the question compares with what it
+    // holds, and the backup before the write is of that device.
+    EXPECT_TRUE(lastQuestion().contains(QStringLiteral("Запись изменит")))
         << lastQuestion().toStdString();
-    // No backup claims to hold what the write replaced on this device.
-    EXPECT_TRUE(backupFiles(QStringLiteral("before-write")).isEmpty());
+    EXPECT_TRUE(lastQuestion().contains(QStringLiteral("Yard")));
+    EXPECT_FALSE(backupFiles(QStringLiteral("before-write")).isEmpty());
     EXPECT_EQ(device.writes().size(), 1u);
+    EXPECT_EQ(form().Text_short2.text(), QStringLiteral("Yard"));
 }
 
 TEST_F(SafeWritesTest, AFileWhoseChecksumDoesNotMatchIsStillOpenedButTheSummaryWarns) {

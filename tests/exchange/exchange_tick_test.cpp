@@ -109,22 +109,34 @@ TEST_F(ExchangeTick, EndMarkerStandingOnlyBeforeTheStartMarkerIsNoFrame) {
     EXPECT_EQ(form.Buffer, before);
 }
 
-TEST_F(ExchangeTick, ClockReplyStaysShownUntilTheNextExchangeThatChangesIt) {
+TEST_F(ExchangeTick, ClockReplyStaysForTwoStatusFramesThenTheFramesOwnTextComesBack) {
     form.autoload_done = true;
     const QDateTime deviceTime(QDate(2014, 1, 2), QTime(3, 4, 5));
     const QString shown = QStringLiteral("Время Устройства: 14/01/02,03:04:05");
-    // The status frame handled in the same tick, and the frames after it, leave it.
-    receive(sim::msg::clockReply(deviceTime) + statusFrame());
+    const QString warning = QStringLiteral("У Вас версия ПО 2h5. ОБНОВИТЕ на 2i0 !!!");
+    // The status frame handled in the same tick and the one after it leave it, even over
+    // a version warning.
+    receive(sim::msg::clockReply(deviceTime) + statusFrame({}, "2h5ab"));
     runToNextTick();
     EXPECT_EQ(exchange->lastClockText(), "14/01/02,03:04:05");
     EXPECT_EQ(form.Label_clock.caption(), shown);
     EXPECT_EQ(sent(), msg::poll());
     EXPECT_TRUE(form.Buffer.isEmpty());
-    receive(statusFrame({}, "1x0.1"));  // even a version warning does not cover it
+    receive(statusFrame({}, "2h5ab"));
     runToNextTick();
     EXPECT_EQ(form.Label_clock.caption(), shown);
+    // The third frame shows its own text again: the warning is not hidden for good.
+    receive(statusFrame({}, "2h5ab"));
+    runToNextTick();
+    EXPECT_EQ(form.Label_clock.caption(), warning);
+    receive(statusFrame());
+    runToNextTick();
+    EXPECT_EQ(form.Label_clock.caption(), "");
 
-    // The next exchange empties it, and status frames keep it empty again.
+    // An exchange started meanwhile empties it at once.
+    receive(sim::msg::clockReply(deviceTime) + statusFrame());
+    runToNextTick();
+    EXPECT_EQ(form.Label_clock.caption(), shown);
     form.Command_receiv.click();
     EXPECT_EQ(form.Label_clock.caption(), "");
     receive(statusFrame());

@@ -7,8 +7,12 @@ namespace zat::link::test {
 namespace {
 
 TEST_F(LinkFixture, CsdCheckBoxAppliesTheRowOfItsNewStateEveryTime) {
-    // The start state belongs to neither row.
-    EXPECT_EQ(form.txtComSet.text(), "9600,n,8,1");
+    // The start state is the cable row: the speed the device's cable runs at.
+    EXPECT_EQ(form.Check_csd_mode.value(), 0);
+    EXPECT_EQ(form.Combo_com.text(), "None");
+    EXPECT_EQ(form.txtComSet.text(), "115200,n,8,1");
+    EXPECT_FALSE(form.txtComSet.enabled());
+    EXPECT_FALSE(form.Command_set_time.visible());
     const int clicks[] = {1, 0, 1, 0};
     for (int value : clicks) {
         form.Check_csd_mode.setValue(value);

@@ -32,8 +32,9 @@ TEST_F(CaptionFileTest, MissingFileIsWrittenFreshByteForByte) {
         readBytes(QStringLiteral(ZAT_TEST_DATA_DIR "/loader/u_l_config_fresh.txt"));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(readBytes(path(loader::kCaptionFileName)), golden);
-    // The fresh file's command is not applied in this run.
-    EXPECT_TRUE(form().Combo_command.items().isEmpty());
+    // The fresh file's command is offered in this run already, chosen as on a later start.
+    EXPECT_EQ(form().Combo_command.items(), QStringList{QStringLiteral("Загрузка зат-u \t640215")});
+    EXPECT_EQ(form().Combo_command.listIndex(), 0);
     EXPECT_EQ(form().Text_sms.text(), QStringLiteral("640215"));
 }
 

@@ -87,6 +87,14 @@ TEST_F(LinkTest, CsdModeOpensWithTheModemSettingsAndSendsNoModemCommands) {
     EXPECT_FALSE(form().Check_csd_mode.enabled());
 }
 
+TEST_F(LinkTest, TheWindowStartsInTheCableRow) {
+    loader.start();
+    EXPECT_FALSE(form().Check_csd_mode.checked());
+    EXPECT_EQ(form().Combo_com.listIndex(), 0);
+    EXPECT_EQ(form().txtComSet.text(), QStringLiteral("57600,n,8,1"));
+    EXPECT_FALSE(form().txtComSet.editable());
+}
+
 TEST_F(LinkTest, CsdBoxClickedTwiceGivesTheCableRow) {
     form().Check_csd_mode.setChecked(true);
     loader.clickCsdMode();
@@ -286,19 +294,46 @@ TEST_F(LinkTest, ALineLostWhileIdleIsToldAndThePortCanBeOpenedAgain) {
     EXPECT_TRUE(form().Command_open_file_.enabled());
 }
 
-TEST_F(LinkTest, ExitEndsTheProgramAndUnwindsAWaitingTransfer) {
+TEST_F(LinkTest, ExitDuringATransferAsksFirstThenEndsTheProgramAndUnwindsIt) {
     writeFile(QStringLiteral("fw.u"), QByteArray("\x01\x00\x00\x00", 4) + QByteArray(1040, 'x'));
     loader.clickCmd(0);
     int exits = 0;
     loader.setOnExit([&] { ++exits; });
     dialogs.queueFile(path(QStringLiteral("fw.u")));
-    clock.schedule(5000, [&] { loader.clickCmd(1); });
+    // The first answer keeps the transfer going, the second leaves.
+    dialogs.queueAnswer(Dialogs::Answer::No);
+    dialogs.queueAnswer(Dialogs::Answer::Yes);
+    bool runningAfterNo = false;
+    clock.schedule(5000, [&] {
+        loader.clickCmd(1);
+        runningAfterNo = loader.transfer().running() && !loader.ending();
+    });
+    clock.schedule(7000, [&] { loader.clickCmd(1); });
     loader.clickOpenFile();  // waits for a device that never announces itself
 
+    EXPECT_TRUE(runningAfterNo);
     EXPECT_EQ(exits, 1);
-    EXPECT_EQ(clock.nowMs(), 5000);
+    EXPECT_EQ(clock.nowMs(), 7000);
     EXPECT_FALSE(loader.transfer().running());
     EXPECT_TRUE(dialogs.messages().empty());
+    int questions = 0;
+    for (const auto& s : dialogs.shown()) {
+        if (s.kind != ScriptedDialogs::Shown::Kind::Question) continue;
+        ++questions;
+        EXPECT_TRUE(s.text.contains(QStringLiteral("останется в режиме загрузки")));
+        EXPECT_TRUE(s.text.contains(QStringLiteral("загрузят в него заново")));
+    }
+    EXPECT_EQ(questions, 2);
+
+    // With no transfer running the exit asks nothing.
+    FakeSerialPort idlePort(clock);
+    loader::Loader idle(idlePort, clock, dialogs, dir.path());
+    int idleExits = 0;
+    idle.setOnExit([&] { ++idleExits; });
+    const size_t shownBefore = dialogs.shown().size();
+    idle.clickCmd(1);
+    EXPECT_EQ(idleExits, 1);
+    EXPECT_EQ(dialogs.shown().size(), shownBefore);
 }
 
 TEST_F(LinkTest, HangUpEndsATransferThatWaitsForItsDevice) {

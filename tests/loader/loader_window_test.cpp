@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 
 #include "loader_fixture.h"
 #include "qt_app.h"
@@ -201,4 +202,45 @@ TEST_F(LoaderWindowTest, EveryInputHasASpokenNameAndTabReadsTheWindowInOrder) {
         if (back) ++backSteps;
     }
     EXPECT_EQ(backSteps, 1);
+}
+
+// The caption file and the start give the buttons new texts after the window has set its
+// shortcuts; every shortcut still works afterwards, and after a transfer's captions too.
+TEST_F(LoaderWindowTest, ShortcutsSurviveEveryNewCaption) {
+    writeFile(loader::kCaptionFileName,
+              "Form1.Cmd(0).Caption\tOpen\r\nForm1.Cmd(1).Caption\tQuit\r\n"
+              "Form1.Command_open_file.Caption1\tSend\r\n");
+    ASSERT_EQ(loader.start(), loader::CaptionFileResult::Read);
+    auto* open = widget<QPushButton>("Cmd(0)");
+    auto* send = widget<QPushButton>("Command_open_file_");
+    auto* quit = widget<QPushButton>("Cmd(1)");
+    ASSERT_EQ(open->text(), QStringLiteral("Open"));
+    ASSERT_EQ(quit->text(), QStringLiteral("Quit"));
+    EXPECT_EQ(open->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(send->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Nor does any later caption.
+    form().Cmd(1).setCaption(QStringLiteral("ВЫХОД!"));
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F2);
+    // A shortcut's click comes a moment later.
+    for (int i = 0; i < 40 && !port.isOpen(); ++i) QTest::qWait(50);
+    ASSERT_TRUE(port.isOpen());
+    ASSERT_TRUE(send->isEnabled());
+
+    // Ctrl+O opens the firmware dialog (cancelled here).
+    dialogs.queueFile(QString());
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    const auto fileDialogs = [this] {
+        int n = 0;
+        for (const auto& s : dialogs.shown()) n += s.kind == ScriptedDialogs::Shown::Kind::File;
+        return n;
+    };
+    for (int i = 0; i < 40 && fileDialogs() == 0; ++i) QTest::qWait(50);
+    EXPECT_EQ(fileDialogs(), 1);
+    window.hide();
 }

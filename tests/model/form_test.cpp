@@ -133,7 +133,8 @@ TEST(FormShape, StateAtCreation) {
                                         "Combo_del_alarm",
                                         "Combo_del_oxrana",
                                         "Combo_oxr_on_long",
-                                        "Combo_oxr_of_long"};
+                                        "Combo_oxr_of_long",
+                                        "txtComSet"};  // the cable's fixed settings
     const std::set<QString> hidden = {"Command_set_time",
                                       "Label_link",
                                       "MSFlexGrid_active_unch",
@@ -239,7 +240,8 @@ TEST(FormShape, FixedCaptionsAndInitialTexts) {
                      std::to_string(c.col));
         EXPECT_EQ(a.cell(QString::fromLatin1(c.grid), c.row, c.col), QString::fromUtf8(c.text));
     }
-    EXPECT_EQ(f.txtComSet.text(), QStringLiteral("9600,n,8,1"));
+    EXPECT_EQ(f.txtComSet.text(), QStringLiteral("115200,n,8,1"));
+    EXPECT_FALSE(f.txtComSet.enabled());
     EXPECT_EQ(f.Text_sms.text(), QStringLiteral("Xenzwi6f"));
     EXPECT_EQ(a.get(QStringLiteral("Form1.Caption")).toString(),
               QStringLiteral("Конфигуратор  ver.2 i 0. от 22.08.2013"));

@@ -260,6 +260,14 @@ TEST_F(KeyboardAndAccess, MainButtonsHaveShortcutsNamedInTheirToolTips) {
             << s.button << ": " << b->toolTip().toStdString();
     }
 
+    // New captions (the caption file, the exchange's own relabelling) keep the shortcuts.
+    form().Cmd[0].setCaption(QStringLiteral("Open"));
+    form().Command_send.setCaption(QStringLiteral("Write"));
+    form().Cmd[1].setCaption(QStringLiteral("Quit"));
+    for (const auto& s : shortcuts)
+        EXPECT_EQ(widget<QPushButton>(QString::fromLatin1(s.button))->shortcut(), s.keys)
+            << s.button << " after a new caption";
+
     // F2 opens the port, as a click on "Соединиться (открыть порт)" does.
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
