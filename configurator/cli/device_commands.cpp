@@ -92,6 +92,7 @@ struct PortRun {
     PortTask task;
     QString failure;  // empty when the port's work succeeded
     QString result;
+    bool interrupted = false;  // a signal stopped the port's work
 };
 
 QString failureText(const std::exception_ptr& e) {
@@ -124,6 +125,16 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
     // Percentages rewrite one line; with several ports they would only mix.
     TerminalProgress terminal(QStringLiteral("zatcfg"));
     std::vector<std::unique_ptr<PortRun>> runs;
+    // Ctrl+C, SIGTERM or a closed output stop every port's work where it stands; each call
+    // is still hung up and the failure says what state the device may be in.
+    int interruptedBy = 0;
+    std::vector<DeviceSession*> live;
+    const InterruptWatch interrupt(
+        [&](int signal) {
+            interruptedBy = signal;
+            for (DeviceSession* s : live) s->interrupt(signal);
+        },
+        true);
     for (const PortTarget& target : o.ports) {
         auto run = std::make_unique<PortRun>();
         run->context = {target.name, many};
@@ -132,6 +143,8 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
             run->port =
                 std::make_unique<TracingSerialPort>(std::move(run->port), trace, target.name);
         run->session = std::make_unique<DeviceSession>(*run->port, pump, o.timeoutMs);
+        live.push_back(run->session.get());
+        if (interruptedBy != 0) run->session->interrupt(interruptedBy);
         if (!many) {
             run->session->setOnProgress([&terminal](const QString& text) {
                 if (text.endsWith(u'%'))
@@ -150,15 +163,22 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
                 run->session->dial(o.dialNumber);
             }
         } catch (const CommandError& e) {
+            run->failure = e.message();
+            run->interrupted = dynamic_cast<const InterruptedError*>(&e) != nullptr;
             if (run->dialled) {
+                const bool callUp = run->session->callMayBeUp();
                 try {
                     run->session->hangUp();
+                    if (run->interrupted && callUp)
+                        run->failure += QStringLiteral("; the call was hung up");
                 } catch (const CommandError&) {
                     // The failure that stopped the command is the one to report.
                 }
             }
-            if (!many) throw;
-            run->failure = e.message();
+            if (!many) {
+                if (run->interrupted) throw InterruptedError(run->failure, interruptedBy);
+                throw;
+            }
         }
         runs.push_back(std::move(run));
     }
@@ -177,12 +197,18 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
         if (!run->failure.isEmpty()) continue;
         try {
             run->result = run->task.result();
+        } catch (const InterruptedError& e) {
+            run->failure = e.message();
+            run->interrupted = true;
         } catch (...) {
             run->failure = failureText(std::current_exception());
         }
         if (run->dialled) {
+            const bool callUp = run->session->callMayBeUp();
             try {
                 run->session->hangUp();
+                if (run->interrupted && callUp)
+                    run->failure += QStringLiteral("; the call was hung up");
             } catch (const CommandError& e) {
                 if (run->failure.isEmpty()) run->failure = e.message();
             }
@@ -194,7 +220,10 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
             warn(QStringLiteral("%1the device's firmware is %2; this configurator is made for %3")
                      .arg(many ? run->context.name + QStringLiteral(": ") : QString(),
                           terminalSafe(version), exchange::msg::kFirmwareVersion));
-        if (!many && !run->failure.isEmpty()) throw CommandError(run->failure);
+        if (!many && !run->failure.isEmpty()) {
+            if (run->interrupted) throw InterruptedError(run->failure, interruptedBy);
+            throw CommandError(run->failure);
+        }
     }
     if (!many) return runs.front()->context.exitCode;
 
@@ -215,6 +244,7 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
                 .arg(runs.size())
                 .arg(failed);
     writeOut(text);
+    if (interruptedBy != 0 && failed > 0) return exitStatusForSignal(interruptedBy);
     return failed == 0 ? found : kExitFailure;
 }
 
@@ -283,6 +313,8 @@ int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
             try {
                 co_await s.job(DeviceSession::Job::Read);
                 keepBackup(s, s.readImage(), files::BackupReason::BeforeWrite);
+            } catch (const InterruptedError&) {
+                throw;
             } catch (const CommandError& e) {
                 // No device there to write to either, or no line left to write on.
                 if (s.deviceVersion().isEmpty() || s.lineLost()) throw;
@@ -474,9 +506,9 @@ int monitorCommand(const QStringList& given, const SerialPortFactory& makePort) 
                 writeOut(now.toString(Qt::ISODateWithMs) + u' ' + changed.join(u' ') + u'\n');
         });
         s.setMonitorFrames(count > 0 ? count : std::numeric_limits<int>::max());
-        // Ctrl+C ends the watch as --count does, so that a modem call is hung up before the
-        // program ends; a second Ctrl+C ends it at once.
-        const InterruptWatch interrupt([&s] { s.setMonitorFrames(0); });
+        // Ctrl+C, SIGTERM or a reader that went away (| head -1) end the watch as --count
+        // does, so that a modem call is hung up before the program ends; a second Ctrl+C
+        // ends it at once.
         co_await s.job(DeviceSession::Job::Monitor);
         co_return QString();
     });
@@ -540,8 +572,9 @@ const char* const kDeviceOptionsHelp =
     "                    115200,n,8,1 on the cable, 9600,n,8,1 with a modem\n"
     "  --flow F          None, Xon/Xoff, RTS, RTSXon/Xoff or 0..3; default None on the cable,\n"
     "                    RTS with a modem\n"
-    "  --timeout SEC     time the device has to finish answering (default 30); each modem\n"
-    "                    step has its own limit of 30 s\n"
+    "  --timeout SEC     time the device has for the whole command, from the first request\n"
+    "                    to the last answer (default 30; monitor: between two frames);\n"
+    "                    each modem step has its own limit of 30 s\n"
     "  --trace FILE      write every byte on the line, both ways, with its time, to FILE\n"
     "Progress is shown on standard error when it is a terminal.";
 
