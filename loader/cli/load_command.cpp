@@ -428,6 +428,13 @@ void LoadRun::throwFailure(const FirmwareTransfer::Report& report) const {
     if (report.errorNumber == FirmwareTransfer::kIncompleteFile)
         refuseIncompleteFile(o_.file, report.variantUN);
     if (!loader_.portLink().modemFailure().isEmpty()) throwModemFailure();
+    const QString why =
+        report.error.isEmpty() ? QStringLiteral("the transfer was cancelled") : report.error;
+    if (!announced_)
+        throw Failure{QStringLiteral("%1: the device did not announce its loading mode (UH or UN) "
+                                     "within the time limit of %2 s")
+                          .arg(why)
+                          .arg(o_.timeoutMs / 1000.0)};
     if (report.errorNumber == FirmwareTransfer::kTimeUp)
         throw Failure{QStringLiteral("the time limit of %1 s for the whole transfer ran out after "
                                      "%2 of %3 units (%4 block writes, %5 link errors, %6 flash "
@@ -438,13 +445,6 @@ void LoadRun::throwFailure(const FirmwareTransfer::Report& report) const {
                           .arg(report.blocksWritten)
                           .arg(report.linkErrors)
                           .arg(report.flashErrors)};
-    const QString why =
-        report.error.isEmpty() ? QStringLiteral("the transfer was cancelled") : report.error;
-    if (!announced_)
-        throw Failure{QStringLiteral("%1: the device did not announce its loading mode (UH or UN) "
-                                     "within the time limit of %2 s")
-                          .arg(why)
-                          .arg(o_.timeoutMs / 1000.0)};
     throw Failure{QStringLiteral("%1 (after %2 of %3 units; time limit %4 s for the transfer)")
                       .arg(why)
                       .arg(report.unitsSent)
