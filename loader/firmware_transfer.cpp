@@ -213,11 +213,26 @@ void FirmwareTransfer::pump() {
     checkCancelled();
 }
 
+int FirmwareTransfer::waitLimitMs() const {
+    if (options_.deadlineMs < 0) return options_.answerTimeoutMs;
+    const int left = int(std::max<qint64>(0, options_.deadlineMs - link_.pump().nowMs()));
+    return options_.answerTimeoutMs < 0 ? left : std::min(left, options_.answerTimeoutMs);
+}
+
+void FirmwareTransfer::checkDeadline() {
+    if (options_.deadlineMs >= 0 && link_.pump().nowMs() >= options_.deadlineMs)
+        throw ZatError(kTimeUp, QStringLiteral("Время на загрузку истекло"));
+}
+
 Steps<Nothing> FirmwareTransfer::waitForDevice(std::function<bool()> pred) {
-    const bool ok = co_await link_.waitForAnswer([this, pred] { return cancelled_ || pred(); },
-                                                 options_.answerTimeoutMs);
+    checkDeadline();
+    const bool ok =
+        co_await link_.waitForAnswer([this, pred] { return cancelled_ || pred(); }, waitLimitMs());
     checkCancelled();
-    if (!ok) throw ZatError(kNoAnswer, QStringLiteral("Устройство не отвечает"));
+    if (!ok) {
+        checkDeadline();
+        throw ZatError(kNoAnswer, QStringLiteral("Устройство не отвечает"));
+    }
     co_return Nothing{};
 }
 
@@ -316,14 +331,16 @@ Steps<Nothing> FirmwareTransfer::sendBlocks() {
 Steps<bool> FirmwareTransfer::sendBlock(QByteArray block) {
     const int limit = report_.variantUN ? kUnitLimitUN : kUnitLimitUH;
     for (;;) {  // one pass per write of the block
+        checkDeadline();
         rx_.clear();
         showProgress();
         pump();
         // The whole block in one write once the output queue has run empty.
         SerialPort& port = link_.port();
         if (!co_await link_.waitForAnswer([&port] { return port.outputCount() == 0; },
-                                          options_.answerTimeoutMs)) {
+                                          waitLimitMs())) {
             checkCancelled();
+            checkDeadline();
             throw ZatError(kNoAnswer, QStringLiteral("Порт не передает данные"));
         }
         port.write(block);

@@ -26,6 +26,8 @@ class FirmwareTransfer {
     static constexpr int kUnitsReservedUN = 8;
     // Error number of a transfer that waited longer than its time limit.
     static constexpr int kNoAnswer = 8030;
+    // Error number of a transfer whose whole time (Options::deadlineMs) ran out.
+    static constexpr int kTimeUp = 8033;
     // Error number of a header that leaves nothing to load.
     static constexpr int kBadHeader = 8031;
     // Error number of a file that cannot be sent whole (refused before anything of it goes
@@ -55,6 +57,10 @@ class FirmwareTransfer {
         // How long each wait for the device may last; -1 waits without limit, as the
         // window does (the installer ends a stuck transfer with "Отбой" or the exit).
         int answerTimeoutMs = -1;
+        // When the whole transfer must have ended, on the link's clock (-1: never). Resends
+        // and "FA" answers do not move it: a device that answers "RE" to every block ends
+        // the transfer here.
+        qint64 deadlineMs = -1;
     };
 
     enum class End { Done, Cancelled, Failed };
@@ -114,6 +120,9 @@ class FirmwareTransfer {
     Steps<bool> sendBlock(QByteArray block);
     void showProgress();
     Steps<Nothing> waitForDevice(std::function<bool()> pred);
+    // How long the next wait may take: its own limit, cut to what the deadline leaves.
+    int waitLimitMs() const;
+    void checkDeadline();
     void pump();
     void checkCancelled();
     Steps<QByteArray> sendPair();

@@ -34,6 +34,7 @@ class Loader {
     const QByteArray& buffer() const { return rx_.bytes(); }
     FirmwareTransfer& transfer() { return transfer_; }
     LinkPrimitives& link() { return link_; }
+    const LoaderLink& portLink() const { return portLink_; }
 
     // Start of the window: texts, lists, picture, then the caption file (written fresh
     // when it cannot be read).

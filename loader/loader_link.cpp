@@ -39,7 +39,18 @@ void LoaderLink::onPortEvent(PortEvent e) {
     }
     // Line conditions (break, framing, overrun, ...) are of no interest to the loader.
     if (e != PortEvent::Receive) return;
-    rx_.append(link_.port().readAll());
+    const QByteArray bytes = link_.port().readAll();
+    rx_.append(bytes);
+    if (!modemWatch_.watching()) return;
+    const ModemResultWatch::Result r = modemWatch_.take(bytes);
+    if (r.outcome != ModemResultWatch::Outcome::Failed) return;
+    // No call: the installer may dial again without a hang-up first.
+    modemFailure_ = r.code;
+    callMayBeUp_ = false;
+    form_.Label_modem_problem_.setCaption(modemFailureWindowText(r.code, true));
+    for (Element* c :
+         std::initializer_list<Element*>{&form_.Cmd_atd, &form_.Command_send_sms, &form_.Text_sms})
+        c->setEnabled(true);
 }
 
 void LoaderLink::send(const QString& text, char terminator) {
@@ -52,6 +63,8 @@ bool LoaderLink::screenShows(const char* token) const {
 }
 
 void LoaderLink::onLineLost() {
+    modemWatch_.stop();
+    callMayBeUp_ = false;
     // A transfer still running ends through its own waits, which give up at once, and
     // tells the installer why. The port controls come back so that the port can be
     // opened again once the cable is back.
@@ -118,6 +131,9 @@ void LoaderLink::dial() {
          std::initializer_list<Element*>{&form_.Cmd_atd, &form_.Command_send_sms, &form_.Text_sms})
         c->setEnabled(false);
     form_.Label_modem_problem_.setCaption(QString());
+    modemFailure_.clear();
+    callMayBeUp_ = true;
+    modemWatch_.start();
     send(QStringLiteral("ATD") + number + QChar(kCr));
 }
 
@@ -125,6 +141,8 @@ void LoaderLink::hangUp() {
     // The firmware file is closed first: a transfer over a call that is going away would
     // otherwise wait for its device for ever.
     transfer_.hangUp();
+    modemWatch_.stop();
+    modemFailure_.clear();
     form_.Label_modem_problem_.setCaption(QString());
     form_.Command_open_file_.setEnabled(false);
     link_.pause(2000);
@@ -132,6 +150,7 @@ void LoaderLink::hangUp() {
     link_.pause(3000);
     send(QStringLiteral("ATH") + QChar(kCr));
     link_.pause(1000);
+    callMayBeUp_ = false;
     for (Element* c :
          std::initializer_list<Element*>{&form_.Cmd_atd, &form_.Command_send_sms, &form_.Text_sms})
         c->setEnabled(true);

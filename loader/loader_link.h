@@ -7,6 +7,7 @@
 #include "link_primitives.h"
 #include "loader_form.h"
 #include "loader_texts.h"
+#include "modem_result.h"
 #include "receive_text.h"
 
 namespace zat::loader {
@@ -32,6 +33,13 @@ class LoaderLink {
     // Command_send_sms: the text-mode SMS exchange; throws ZatError.
     void sendSms();
 
+    // The failure code (BUSY, NO CARRIER, NO ANSWER, NO DIALTONE, ERROR) the modem gave the
+    // last dial; empty when none. Label_modem_problem_ says it in words and "Позвонить" is
+    // enabled again. A dial or a hang-up forgets it.
+    const QByteArray& modemFailure() const { return modemFailure_; }
+    // Whether a call may be up: a dial went out and the modem has not refused it since.
+    bool callMayBeUp() const { return callMayBeUp_; }
+
   private:
     void onPortEvent(PortEvent e);
     void onLineLost();
@@ -50,6 +58,10 @@ class LoaderLink {
     // Tells an idle window of a loss once the port's notification has returned.
     std::unique_ptr<Timer> timerLossBox_;
     QString lossText_;
+    // The modem's answer to the dial, watched until the call is up.
+    ModemResultWatch modemWatch_;
+    QByteArray modemFailure_;
+    bool callMayBeUp_ = false;
 };
 
 }  // namespace zat::loader

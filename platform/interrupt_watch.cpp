@@ -1,5 +1,6 @@
 #include "interrupt_watch.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,8 +14,8 @@ namespace {
 // back in the event loop.
 int wakeFds[2] = {-1, -1};
 
-extern "C" void onSignal(int) {
-    const char byte = 1;
+extern "C" void onSignal(int sig) {
+    const char byte = char(sig);
     [[maybe_unused]] const ssize_t n = ::write(wakeFds[1], &byte, 1);
 }
 
@@ -28,24 +29,28 @@ void setHandler(int sig, void (*handler)(int), int flags) {
 
 }  // namespace
 
-InterruptWatch::InterruptWatch(std::function<void()> onInterrupt)
-    : onInterrupt_(std::move(onInterrupt)) {
+InterruptWatch::InterruptWatch(std::function<void(int)> onInterrupt, bool withBrokenPipe)
+    : onInterrupt_(std::move(onInterrupt)), brokenPipe_(withBrokenPipe) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeFds) != 0) return;
+    // A handler never blocks: signals beyond what the pair holds are the same news.
+    ::fcntl(wakeFds[1], F_SETFL, ::fcntl(wakeFds[1], F_GETFL) | O_NONBLOCK);
     notifier_ = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
-        char byte;
-        [[maybe_unused]] const ssize_t n = ::read(wakeFds[0], &byte, 1);
-        if (interrupted_) return;
-        interrupted_ = true;
-        if (onInterrupt_) onInterrupt_();
+        char byte = 0;
+        if (::read(wakeFds[0], &byte, 1) != 1 || signal_ != 0) return;
+        signal_ = byte;
+        if (onInterrupt_) onInterrupt_(signal_);
     });
     // SA_RESETHAND: the second signal takes its usual course.
     for (int sig : {SIGINT, SIGTERM}) setHandler(sig, onSignal, SA_RESETHAND | SA_RESTART);
+    // A broken pipe stays caught: every write to it then fails with EPIPE.
+    if (brokenPipe_) setHandler(SIGPIPE, onSignal, SA_RESTART);
 }
 
 InterruptWatch::~InterruptWatch() {
     if (!notifier_) return;
     for (int sig : {SIGINT, SIGTERM}) setHandler(sig, SIG_DFL, 0);
+    if (brokenPipe_) setHandler(SIGPIPE, SIG_DFL, 0);
     delete notifier_;
     ::close(wakeFds[0]);
     ::close(wakeFds[1]);

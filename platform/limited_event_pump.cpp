@@ -25,7 +25,16 @@ bool LimitedEventPump::waitUntil(const std::function<bool()>& pred, int timeoutM
         qint64 slice = std::max<qint64>(0, deadline_ - nowMs());
         if (timeoutMs >= 0)
             slice = std::min(slice, std::max<qint64>(0, start + timeoutMs - nowMs()));
-        if (inner_.waitUntil(pred, int(slice))) return true;
+        // The limit may be moved while the wait runs (an interrupt sets it to now): the
+        // wait looks at it after every event, not only when its slice ends.
+        bool held = false;
+        inner_.waitUntil(
+            [&] {
+                held = pred();
+                return held || expired();
+            },
+            int(slice));
+        if (held) return true;
         if (timeoutMs >= 0 && nowMs() - start >= timeoutMs) return false;
         // The limit may have been moved or lifted by a handler that ran meanwhile.
         if (limited_ && nowMs() >= deadline_) throw ZatError(kWaitLimit, description_);

@@ -31,6 +31,9 @@ class LimitedEventPump : public ForwardingEventPump {
     // From now on, waits end at nowMs() + ms with the given description.
     void setLimit(int ms, const QString& description);
     void clearLimit() { limited_ = false; }
+    // Ends every wait now running, and every later one until the limit is set again or
+    // cleared, with ZatError(kWaitLimit, description): the program was interrupted.
+    void interrupt(const QString& description) { setLimit(0, description); }
     bool limited() const { return limited_; }
     // Whether the limit has run out.
     bool expired() const { return limited_ && inner_.nowMs() >= deadline_; }

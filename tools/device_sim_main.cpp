@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -57,6 +58,7 @@ struct Options {
     bool silent = false;
     QByteArray version;
     QByteArray modemNumber;
+    QByteArray modemAnswer;  // the modem's answer to a data dial instead of CONNECT
     int chunkBytes = 0;
     int chunkMs = 1;
     int answerDelayMs = 0;
@@ -110,6 +112,12 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
     const QCommandLineOption modemNumber(
         QStringLiteral("modem-number"), QStringLiteral("Only a data dial to this number connects."),
         QStringLiteral("NUMBER"));
+    const QCommandLineOption modemAnswer(
+        QStringLiteral("modem-answer"),
+        QStringLiteral("The modem answers every data dial with CODE instead of connecting: "
+                       "BUSY, NO CARRIER, NO ANSWER, NO DIALTONE (after the connect delay) or "
+                       "ERROR (at once)."),
+        QStringLiteral("CODE"));
     const QCommandLineOption loader(QStringLiteral("loader"),
                                     QStringLiteral("Firmware loading mode announcing UH or UN."),
                                     QStringLiteral("UH|UN"));
@@ -165,9 +173,9 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
     const QCommandLineOption exitAfter(QStringLiteral("exit-after-ms"),
                                        QStringLiteral("Stop by itself after N milliseconds."),
                                        QStringLiteral("N"));
-    p.addOptions({image,   status, modem,    modemNumber, loader,  announce,  loaderOut,
-                  log,     link,   refuse,   doubled,     bad,     truncated, silent,
-                  version, chunk,  inputsAt, answerDelay, corrupt, exitAfter});
+    p.addOptions({image,     status,  modem, modemNumber, modemAnswer, loader,  announce,
+                  loaderOut, log,     link,  refuse,      doubled,     bad,     truncated,
+                  silent,    version, chunk, inputsAt,    answerDelay, corrupt, exitAfter});
     p.process(app);
 
     if (!p.positionalArguments().isEmpty()) {
@@ -181,6 +189,21 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
     }
     o->modem = p.isSet(modem);
     o->modemNumber = p.value(modemNumber).toLatin1();
+    if (p.isSet(modemAnswer)) {
+        o->modemAnswer = p.value(modemAnswer).toLatin1().trimmed().toUpper();
+        static const QByteArray known[] = {"BUSY", "NO CARRIER", "NO ANSWER", "NO DIALTONE",
+                                           "ERROR"};
+        if (std::find(std::begin(known), std::end(known), o->modemAnswer) == std::end(known)) {
+            err(
+                QStringLiteral("--modem-answer takes BUSY, NO CARRIER, NO ANSWER, NO DIALTONE "
+                               "or ERROR"));
+            return false;
+        }
+        if (!o->modem) {
+            err(QStringLiteral("--modem-answer needs --modem"));
+            return false;
+        }
+    }
     o->loader = p.value(loader).toUpper();
     if (p.isSet(loader) && o->loader != QLatin1String("UH") && o->loader != QLatin1String("UN")) {
         err(QStringLiteral("--loader takes UH or UN"));
@@ -363,6 +386,10 @@ int main(int argc, char** argv) {
     if (o.modem) {
         modem = std::make_unique<SimModem>(pump, toHost, *far);
         if (!o.modemNumber.isEmpty()) modem->setDeviceNumber(o.modemNumber);
+        if (o.modemAnswer == "ERROR")
+            modem->setAnswer("ATD", ModemAnswer::Error);
+        else if (!o.modemAnswer.isEmpty())
+            modem->setDialResult(o.modemAnswer);
         logTo(modem->log(), QStringLiteral("modem "));
         front = modem.get();
     }

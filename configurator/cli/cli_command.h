@@ -30,6 +30,17 @@ class CommandError : public std::runtime_error {
     QString message_;
 };
 
+// A command that a signal (Ctrl+C, SIGTERM, a closed output pipe) stopped: the message
+// says what state the device may be in; the exit status is 128 + the signal's number.
+class InterruptedError : public CommandError {
+  public:
+    InterruptedError(const QString& message, int signal) : CommandError(message), signal_(signal) {}
+    int signal() const { return signal_; }
+
+  private:
+    int signal_;
+};
+
 // A command line not written as the command expects (missing file name, stray argument):
 // shown with the command's synopsis.
 class UsageError : public CommandError {

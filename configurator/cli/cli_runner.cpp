@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "cli_command.h"
+#include "interrupt_watch.h"
 #include "port_choice.h"
 #include "program_start.h"
 #include "standard_output.h"
@@ -107,6 +108,9 @@ int runCommandLine(const QStringList& args, const std::vector<Command>& commands
             writeError(QStringLiteral("%1 (usage: zatcfg %2)").arg(e.message(), c.synopsis));
         } catch (const com_ports::OptionError& e) {
             writeError(QStringLiteral("%1 (usage: zatcfg %2)").arg(e.message(), c.synopsis));
+        } catch (const InterruptedError& e) {
+            writeError(e.message());
+            return exitStatusForSignal(e.signal());
         } catch (const CommandError& e) {
             writeError(e.message());
         } catch (const FileWriteError& e) {

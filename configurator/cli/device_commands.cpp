@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -30,6 +32,7 @@
 #include "serial_port_info.h"
 #include "setting_labels.h"
 #include "setting_values.h"
+#include "standard_output.h"
 #include "terminal_progress.h"
 #include "terminal_text.h"
 #include "text_files.h"
@@ -106,6 +109,7 @@ struct PortRun {
     PortTask task;
     QString failure;  // empty when the port's work succeeded
     QString result;
+    bool interrupted = false;  // a signal stopped the port's work
 };
 
 QString failureText(const std::exception_ptr& e) {
@@ -140,6 +144,16 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
     // Percentages rewrite one line; with several ports they would only mix.
     TerminalProgress terminal(QStringLiteral("zatcfg"));
     std::vector<std::unique_ptr<PortRun>> runs;
+    // Ctrl+C, SIGTERM or a closed output stop every port's work where it stands; each call
+    // is still hung up and the failure says what state the device may be in.
+    int interruptedBy = 0;
+    std::vector<DeviceSession*> live;
+    const InterruptWatch interrupt(
+        [&](int signal) {
+            interruptedBy = signal;
+            for (DeviceSession* s : live) s->interrupt(signal);
+        },
+        true);
     for (const PortTarget& target : o.ports) {
         auto run = std::make_unique<PortRun>();
         run->context = {target.name, many, kExitOk,
@@ -150,6 +164,8 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
             run->port =
                 std::make_unique<TracingSerialPort>(std::move(run->port), trace, target.name);
         run->session = std::make_unique<DeviceSession>(*run->port, pump, o.timeoutMs);
+        live.push_back(run->session.get());
+        if (interruptedBy != 0) run->session->interrupt(interruptedBy);
         if (!many) {
             run->session->setOnProgress([&terminal](const QString& text) {
                 if (text.endsWith(u'%'))
@@ -168,15 +184,22 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
                 run->session->dial(o.dialNumber);
             }
         } catch (const CommandError& e) {
+            run->failure = e.message();
+            run->interrupted = dynamic_cast<const InterruptedError*>(&e) != nullptr;
             if (run->dialled) {
+                const bool callUp = run->session->callMayBeUp();
                 try {
                     run->session->hangUp();
+                    if (run->interrupted && callUp)
+                        run->failure += QStringLiteral("; the call was hung up");
                 } catch (const CommandError&) {
                     // The failure that stopped the command is the one to report.
                 }
             }
-            if (!many) throw;
-            run->failure = e.message();
+            if (!many) {
+                if (run->interrupted) throw InterruptedError(run->failure, interruptedBy);
+                throw;
+            }
         }
         runs.push_back(std::move(run));
     }
@@ -195,12 +218,18 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
         if (!run->failure.isEmpty()) continue;
         try {
             run->result = run->task.result();
+        } catch (const InterruptedError& e) {
+            run->failure = e.message();
+            run->interrupted = true;
         } catch (...) {
             run->failure = failureText(std::current_exception());
         }
         if (run->dialled) {
+            const bool callUp = run->session->callMayBeUp();
             try {
                 run->session->hangUp();
+                if (run->interrupted && callUp)
+                    run->failure += QStringLiteral("; the call was hung up");
             } catch (const CommandError& e) {
                 if (run->failure.isEmpty()) run->failure = e.message();
             }
@@ -212,7 +241,10 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
             warn(QStringLiteral("%1the device's firmware is %2; this configurator is made for %3")
                      .arg(many ? run->context.name + QStringLiteral(": ") : QString(),
                           terminalSafe(version), exchange::msg::kFirmwareVersion));
-        if (!many && !run->failure.isEmpty()) throw CommandError(run->failure);
+        if (!many && !run->failure.isEmpty()) {
+            if (run->interrupted) throw InterruptedError(run->failure, interruptedBy);
+            throw CommandError(run->failure);
+        }
     }
     // Every byte on the line was to be in the trace: one that is not fails the run.
     auto checkTrace = [&trace](int exitCode) {
@@ -239,6 +271,10 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
                 .arg(runs.size())
                 .arg(failed);
     writeOut(text);
+    if (interruptedBy != 0 && failed > 0) {
+        checkTrace(kExitFailure);
+        return exitStatusForSignal(interruptedBy);
+    }
     return checkTrace(failed == 0 ? found : kExitFailure);
 }
 
@@ -327,6 +363,8 @@ int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
             try {
                 co_await s.job(DeviceSession::Job::Read);
                 keepBackup(s, c, s.readImage(), files::BackupReason::BeforeWrite);
+            } catch (const InterruptedError&) {
+                throw;
             } catch (const CommandError& e) {
                 // No device there to write to either, or no line left to write on.
                 if (s.deviceVersion().isEmpty() || s.lineLost()) throw;
@@ -492,6 +530,14 @@ int monitorCommand(const QStringList& given, const SerialPortFactory& makePort) 
     if (o.ports.size() > 1) throw UsageError(QStringLiteral("monitor watches one port"));
     return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         std::vector<std::pair<QString, QString>> shown;
+        // Output that cannot be written ends the watch as a closed output does, so that the
+        // call is still hung up; a reader that went away (| head -1) is no failure.
+        int outputError = 0;
+        auto show = [&](const QString& line) {
+            if (outputError != 0) return;
+            outputError = writeStandardOutput(line.toUtf8());
+            if (outputError != 0) s.interrupt(SIGPIPE);
+        };
         // The frames that come after the task (while the port drains) are not shown.
         struct Unhook {
             DeviceSession& session;
@@ -501,7 +547,7 @@ int monitorCommand(const QStringList& given, const SerialPortFactory& makePort) 
             const QString text = statusText(s.form(), s.deviceVersion());
             const QDateTime now = QDateTime::currentDateTime();
             if (json) {
-                writeOut(statusJson(text, now, c.name) + u'\n');
+                show(statusJson(text, now, c.name) + u'\n');
                 return;
             }
             // One line for each frame that changed something: what changed.
@@ -512,13 +558,15 @@ int monitorCommand(const QStringList& given, const SerialPortFactory& makePort) 
                     changed << pairs[k].first + u'=' + pairs[k].second;
             shown = pairs;
             if (!changed.isEmpty())
-                writeOut(now.toString(Qt::ISODateWithMs) + u' ' + changed.join(u' ') + u'\n');
+                show(now.toString(Qt::ISODateWithMs) + u' ' + changed.join(u' ') + u'\n');
         });
         s.setMonitorFrames(count > 0 ? count : std::numeric_limits<int>::max());
-        // Ctrl+C ends the watch as --count does, so that a modem call is hung up before the
-        // program ends; a second Ctrl+C ends it at once.
-        const InterruptWatch interrupt([&s] { s.setMonitorFrames(0); });
+        // Ctrl+C, SIGTERM or a reader that went away (| head -1) end the watch as --count
+        // does, so that a modem call is hung up before the program ends; a second Ctrl+C
+        // ends it at once.
         co_await s.job(DeviceSession::Job::Monitor);
+        if (outputError != 0 && outputError != EPIPE)
+            throw CommandError(standardOutputFailure(outputError));
         co_return QString();
     });
 }
@@ -582,8 +630,9 @@ const char* const kDeviceOptionsHelp =
     "                    115200,n,8,1 on the cable, 9600,n,8,1 with a modem\n"
     "  --flow F          None, Xon/Xoff, RTS, RTSXon/Xoff or 0..3; default None on the cable,\n"
     "                    RTS with a modem\n"
-    "  --timeout SEC     time the device has to finish answering (default 30); each modem\n"
-    "                    step has its own limit of 30 s\n"
+    "  --timeout SEC     time the device has for the whole command, from the first request\n"
+    "                    to the last answer (default 30; monitor: between two frames);\n"
+    "                    each modem step has its own limit of 30 s\n"
     "  --trace FILE      write every byte on the line, both ways, with its time, to FILE\n"
     "Progress is shown on standard error when it is a terminal.";
 

@@ -1,6 +1,7 @@
 #include "device_session.h"
 
 #include <algorithm>
+#include <csignal>
 #include <utility>
 #include <vector>
 
@@ -19,11 +20,27 @@ namespace zat::cli {
 
 using exchange::DeviceExchange;
 using Awaited = DeviceExchange::Awaited;
+
 using WaitResult = DeviceExchange::WaitResult;
 
 namespace {
 // What a wait cut short by the time limit throws; the messages say more than this.
 const QString kLimitText = QStringLiteral("time limit reached");
+// What a wait cut short by a signal throws.
+const QString kInterruptText = QStringLiteral("interrupted");
+
+QString signalName(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return QStringLiteral("SIGINT");
+        case SIGTERM:
+            return QStringLiteral("SIGTERM");
+        case SIGPIPE:
+            return QStringLiteral("SIGPIPE: standard output closed");
+        default:
+            return QStringLiteral("signal %1").arg(signal);
+    }
+}
 }  // namespace
 
 // The boxes the handlers would show: kept, so that the command can say what went wrong.
@@ -77,12 +94,76 @@ void DeviceSession::runModemStep(const QString& stage, const QString& limitText,
     progress(stage);
     const std::size_t before = dialogs_->messages.size();
     pump_.setLimit(kModemStepLimitMs, limitText);
+    if (interruptedBy_ != 0 && !hangingUp_) pump_.interrupt(kInterruptText);
     handler();
     pump_.clearLimit();
     failIfLineLost(stage);
+    const bool boxed = dialogs_->messages.size() > before;
+    if (interruptedBy_ != 0 && !hangingUp_)
+        throw InterruptedError(
+            QStringLiteral("interrupted (%1) while %2: nothing was sent to the device")
+                .arg(signalName(interruptedBy_), stage),
+            interruptedBy_);
+    if (!link_->modemFailure().isEmpty()) throwModemFailure();
     // The window's own (Russian) text follows the English stage it stopped.
-    if (dialogs_->messages.size() > before)
-        throw CommandError(stage + QStringLiteral(": ") + dialogs_->messages.back());
+    if (boxed) throw CommandError(stage + QStringLiteral(": ") + dialogs_->messages.back());
+}
+
+void DeviceSession::throwModemFailure() const {
+    throw CommandError(QStringLiteral("%1: %2").arg(
+        settings_.portName,
+        modemFailureShellText(link_->modemFailure(), link_->modemFailureAfterDial())));
+}
+
+bool DeviceSession::callMayBeUp() const {
+    return link_->callMayBeUp();
+}
+
+void DeviceSession::interrupt(int signal) {
+    if (interruptedBy_ != 0) return;
+    interruptedBy_ = signal;
+    // The hang-up under way is what an interrupt would start anyway: it goes on.
+    if (!hangingUp_) pump_.interrupt(kInterruptText);
+}
+
+void DeviceSession::throwInterrupted() const {
+    const exchange::ExchangeCounters c =
+        exchange_ ? exchange_->counters() : exchange::ExchangeCounters{};
+    QString state;
+    switch (job_) {
+        case Job::Read:
+            state = QStringLiteral("while reading the settings: nothing was changed in the device");
+            break;
+        case Job::Write:
+            if (readingBack())
+                state = QStringLiteral(
+                    "while the written settings were read back: the device acknowledged them, "
+                    "but the write was not checked; verify the device");
+            else if (c.writesStarted > 0)
+                state = QStringLiteral(
+                    "during the write: the device may hold part of the new settings; write the "
+                    "file again");
+            else
+                state = QStringLiteral("before the write: nothing was sent to the device");
+            break;
+        case Job::Status:
+        case Job::Monitor:
+            state = QStringLiteral(
+                "while waiting for a status frame: nothing was changed in the device");
+            break;
+        case Job::Clock:
+            state = c.clockRequests > 0
+                        ? QStringLiteral(
+                              "after the clock request went out: the device clock may "
+                              "have been set; check it")
+                        : QStringLiteral(
+                              "before the clock request: nothing was changed in the "
+                              "device");
+            break;
+    }
+    throw InterruptedError(
+        QStringLiteral("interrupted (%1) %2").arg(signalName(interruptedBy_), state),
+        interruptedBy_);
 }
 
 bool DeviceSession::lineLost() const {
@@ -142,6 +223,13 @@ void DeviceSession::dial(const QString& number) {
 
 void DeviceSession::hangUp() {
     stopExchange();
+    // The modem refused the dial: there is no call, and it is in command mode already.
+    if (!link_->callMayBeUp()) return;
+    hangingUp_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{hangingUp_};
     runModemStep(QStringLiteral("hanging up"),
                  QStringLiteral("the modem on %1 did not take the hang-up commands within %2 s")
                      .arg(settings_.portName)
@@ -182,6 +270,8 @@ void DeviceSession::startExchange(bool readOnFirstFrame) {
     options.readOnFirstFrame = readOnFirstFrame;
     // A script waits for no timer: every complete message is answered at once.
     options.answerAtOnce = true;
+    // A slow device has until the time limit to send the written settings back.
+    options.verifyFrameLimit = 0;
     // The exchange before goes first: it unhooks itself from the form and the link.
     exchange_.reset();
     exchange_ = std::make_unique<DeviceExchange>(*form_, *link_, pump_, *dialogs_, options);
@@ -208,7 +298,7 @@ void DeviceSession::stopExchange() {
 }
 
 void DeviceSession::beginLimit() {
-    pump_.setLimit(timeoutMs_, kLimitText);
+    pump_.setLimit(int(std::max<qint64>(0, deadlineMs_ - rawPump_.nowMs())), kLimitText);
 }
 
 QString DeviceSession::deviceVersion() const {
@@ -269,8 +359,14 @@ void DeviceSession::begin(Job job) {
     }
     progress(job == Job::Status ? QStringLiteral("waiting for a status frame")
                                 : QStringLiteral("waiting for the device"));
+    // One limit for the whole run: a read before a write leaves the write what it did not
+    // use. A monitor's limit runs from its last frame instead.
+    const qint64 now = rawPump_.nowMs();
+    if (runDeadlineMs_ < 0) runDeadlineMs_ = now + timeoutMs_;
+    deadlineMs_ = job == Job::Monitor ? now + timeoutMs_ : runDeadlineMs_;
     beginLimit();
-    deadlineMs_ = rawPump_.nowMs() + timeoutMs_;
+    // Stopped before it began: it ends at once.
+    if (interruptedBy_ != 0) pump_.interrupt(kInterruptText);
 }
 
 bool DeviceSession::settled() {
@@ -316,8 +412,11 @@ bool DeviceSession::settled() {
     // A wait inside the tick (a paced send) that the limit cut short took the tick's error
     // path: that is the time running out, not a fault of the device.
     if (r == WaitResult::Error && exchange_->lastError() == kLimitText) r = WaitResult::TimedOut;
-    // A lost line ends the wait at once; finish() says so.
+    // A lost line, a signal and a modem that says the call failed end the wait at once;
+    // finish() says why. A monitor stopped by a signal ends as after its last frame.
     if (!r && port_.lineLost()) r = WaitResult::Error;
+    if (!r && interruptedBy_ != 0) r = job_ == Job::Monitor ? WaitResult::Done : WaitResult::Error;
+    if (!r && !link_->modemFailure().isEmpty()) r = WaitResult::Error;
     if (!r && rawPump_.nowMs() >= deadlineMs_) r = WaitResult::TimedOut;
     if (r) outcome_ = int(*r);
     return outcome_.has_value();
@@ -360,6 +459,8 @@ void DeviceSession::finish() {
             failIfLineLost(QStringLiteral("setting the clock"));
             break;
     }
+    if (interruptedBy_ != 0 && job_ != Job::Monitor) throwInterrupted();
+    if (!link_->modemFailure().isEmpty()) throwModemFailure();
     if (r == WaitResult::Done) {
         // An accepted read reply empties the version label, which the window fills again
         // at the next status frame; a command that ends at the reply takes it from the last.

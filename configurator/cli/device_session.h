@@ -45,10 +45,12 @@ struct StatusReport {
 
 // One run of the configurator without its window: the form holding the factory
 // configuration, the serial link and the device exchange, driven through the same handlers
-// the window's buttons run. Every step that waits is bounded: the exchange by the time
-// limit given, each modem step (initialisation, dial, hang-up, SMS) by kModemStepLimitMs,
-// which only a modem that takes no bytes at all can reach. Failures throw CommandError
-// with one line that says what went wrong.
+// the window's buttons run. Every step that waits is bounded: the exchanges together by the
+// time limit given, counted from the start of the first one (a monitor: from its last
+// frame); each modem step (initialisation, dial, hang-up, SMS) by kModemStepLimitMs, which
+// only a modem that takes no bytes at all can reach. A failure code of the modem (BUSY, NO
+// CARRIER, ...) ends the step or job under way at once. Failures throw CommandError with
+// one line that says what went wrong.
 class DeviceSession {
   public:
     static constexpr int kModemStepLimitMs = 30000;
@@ -125,6 +127,15 @@ class DeviceSession {
     // The port closed under the session (device, adapter or cable gone).
     bool lineLost() const;
 
+    // A signal stops the command: the modem step or job under way ends at once (a monitor
+    // ends as after its last frame); the hang-up that follows still runs. What the job
+    // then throws (InterruptedError) says what state the device may be in.
+    void interrupt(int signal);
+    int interruptedBy() const { return interruptedBy_; }
+    // Whether a call may be up on the port (a dial went out and the modem did not refuse
+    // it): the command hangs it up at the end.
+    bool callMayBeUp() const;
+
     // Lets what is still queued leave the port (a poll just sent) before the program ends
     // and the port closes; gives up quietly after kDrainLimitMs.
     void drainOutput();
@@ -148,6 +159,9 @@ class DeviceSession {
     void runModemStep(const QString& stage, const QString& limitText,
                       const std::function<void()>& handler);
     void beginLimit();
+    // The job was interrupted: what state the device may be in.
+    [[noreturn]] void throwInterrupted() const;
+    [[noreturn]] void throwModemFailure() const;
     void endLimit() { pump_.clearLimit(); }
     [[noreturn]] void noAnswer(const QString& what) const;
     // Throws the failure of a lost line when the port has lost it.
@@ -176,6 +190,10 @@ class DeviceSession {
 
     Job job_ = Job::Read;
     qint64 deadlineMs_ = 0;
+    // The limit of the whole run: every job after the first shares what the first left.
+    qint64 runDeadlineMs_ = -1;
+    int interruptedBy_ = 0;
+    bool hangingUp_ = false;
     std::optional<int> outcome_;  // a DeviceExchange::WaitResult once settled
     int clockRepliesBefore_ = -1;
     int monitorFrames_ = 1;

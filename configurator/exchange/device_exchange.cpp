@@ -1,5 +1,6 @@
 #include "device_exchange.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "cp1251.h"
@@ -160,9 +161,32 @@ void DeviceExchange::tick() {
 }
 
 void DeviceExchange::capBuffer() {
-    // Three characters per byte: the cut keeps whole bytes.
-    if (form_.Buffer.size() > msg::kBufferMaxChars)
-        form_.Buffer = form_.Buffer.right(msg::kBufferKeepChars);
+    QString& buffer = form_.Buffer;
+    if (buffer.size() <= msg::kBufferMaxChars) return;
+    // A device that floods the line with status frames fills the buffer between two ticks;
+    // a read reply among them is kept with what follows it, so that the cut cannot throw
+    // it away. The frames before it are older than any the tick answers. Three characters
+    // per byte: every cut keeps whole bytes.
+    const qsizetype p = buffer.indexOf(msg::kReadReplyStart);
+    if (p >= 0) {
+        const qsizetype e = buffer.indexOf(msg::kReadReplyEnd, p);
+        const qsizetype replyEnd = e >= 0 ? e + msg::kReadReplyEnd.size() : buffer.size();
+        // Even doubled, a reply fits in what the cut keeps; one that has not ended within
+        // that length never will.
+        if (replyEnd - p <= msg::kBufferKeepChars) {
+            const qsizetype tail =
+                std::min(buffer.size() - replyEnd, msg::kBufferKeepChars - (replyEnd - p));
+            buffer = buffer.mid(p, replyEnd - p) + buffer.right(tail);
+            return;
+        }
+        buffer = buffer.right(msg::kBufferKeepChars);
+        phase_ = Phase::Read;
+        throw ZatError(errnum::kBadData,
+                       QStringLiteral("Ответ устройства на чтение настроек пришёл не целиком "
+                                      "(нет конца ответа). Настройки не считаны: нажмите "
+                                      "\"Считать настройки\" ещё раз; проверьте кабель"));
+    }
+    buffer = buffer.right(msg::kBufferKeepChars);
 }
 
 void DeviceExchange::enableExchangeButtons() {

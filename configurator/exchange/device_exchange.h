@@ -47,6 +47,10 @@ struct ExchangeOptions {
     // After the device acknowledges a write, read the settings back with the next status
     // frame and compare them byte for byte with the image sent (see DeviceExchange).
     bool verifyWrites = false;
+    // Status frames after the read-back request within which its reply must have begun, or
+    // the check counts it as none; 0: no such count (a tool with a time limit of its own
+    // waits for a slow device as long as that limit leaves).
+    int verifyFrameLimit = 4;  // DeviceExchange::kVerifyFrameLimit
 };
 
 // Things the exchange has done, for a window or a tool that follows it.
@@ -157,7 +161,8 @@ class DeviceExchange {
     // buttons disabled. The read reply is then not decoded but compared with the image sent:
     // the same bytes are decoded into the window (it then holds what the device holds) and
     // Label_ok shows "S    OK"; other bytes leave the window as it is and show "S    :- (". A
-    // read-back that has not started after kVerifyFrameLimit status frames counts as none.
+    // read-back that has not started after ExchangeOptions::verifyFrameLimit status frames
+    // counts as none.
     static constexpr int kVerifyFrameLimit = 4;
     void setVerifyWrites(bool on) { options_.verifyWrites = on; }
     bool verifyWrites() const { return options_.verifyWrites; }

@@ -34,7 +34,8 @@ void DeviceExchange::countFrameForVerification() {
     if (!verifyingRead()) return;
     // A read reply under way is waited for; it is handled before the frame in every tick.
     if (form_.Buffer.contains(msg::kReadReplyStart)) return;
-    if (++framesSinceVerifyRequest_ > kVerifyFrameLimit) finishVerification(Outcome::NoReply);
+    const int limit = options_.verifyFrameLimit;
+    if (++framesSinceVerifyRequest_ > limit && limit > 0) finishVerification(Outcome::NoReply);
 }
 
 void DeviceExchange::abandonVerification() {

@@ -36,13 +36,43 @@ void SerialLink::dial() {
     form_.Command_send_sms.setEnabled(false);
     form_.Label_modem_problem.setCaption(QString());
 
+    // The modem's answer to the dial is watched until the call is up: a failure code ends
+    // the dial at once and gives the button back (onModemFailure).
+    modemFailure_.clear();
+    watchingDial_ = true;
+    callMayBeUp_ = true;
+    modemWatch_.start();
+    struct StepGuard {
+        bool& running;
+        ~StepGuard() { running = false; }
+    } guard{modemStepRunning_};
+    modemStepRunning_ = true;
+
     // One character every 200 ms: some modems lose characters typed faster.
     const QByteArray command = cp1251::encode(modem_text::dialCommand(number));
     zat::sendModemLine(
         port_, command, '\r', [this] { waitForEmptyOutput(); }, [this] { pause(200); });
+    if (!modemFailure_.isEmpty()) return;
     pause(2000);
-    // Cmd_atd stays disabled until the next hang-up; the first poll over the call enables
-    // the exchange buttons.
+    // Cmd_atd stays disabled until the next hang-up or a failure code; the first poll over
+    // the call enables the exchange buttons.
+}
+
+void SerialLink::onModemFailure(const QByteArray& code) {
+    modemFailure_ = code;
+    modemFailureAfterDial_ = watchingDial_;
+    form_.Label_modem_problem.setCaption(modemFailureWindowText(code, watchingDial_));
+    if (watchingDial_) {
+        // No call: the installer may dial again (or send an SMS) without a hang-up first.
+        callMayBeUp_ = false;
+        form_.Cmd_atd.setEnabled(true);
+        form_.Command_send_sms.setEnabled(true);
+    }
+    // The step that is waiting in a pause ends now rather than after it.
+    if (modemStepRunning_) {
+        timerPause_->setInterval(0);
+        form_.pause_end = true;
+    }
 }
 
 void SerialLink::Cmd_ath_Click() {
@@ -57,6 +87,8 @@ void SerialLink::hangUp() {
         ~OtboyGuard() { flag = false; }
     } guard{form_.otboy};
     form_.otboy = true;
+    modemWatch_.stop();
+    modemFailure_.clear();
 
     form_.Label_ok.setCaption(QString());
     form_.Label_modem_problem.setCaption(QString());
@@ -74,6 +106,7 @@ void SerialLink::hangUp() {
     sendModemLine(QStringLiteral("AT\r"));
     pause(1000);
 
+    callMayBeUp_ = false;
     form_.Cmd_atd.setEnabled(true);
     form_.Command_send_sms.setEnabled(true);
 }

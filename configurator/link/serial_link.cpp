@@ -124,6 +124,10 @@ void SerialLink::onPortEvent(PortEvent e) {
     hex_text::appendSpacedHex(form_.Buffer, bytes);
     // The terminal box's own rule keeps it short.
     form_.Text_at.setText(form_.Text_at.text() + cp1251::decode(bytes));
+    if (modemWatch_.watching()) {
+        const ModemResultWatch::Result r = modemWatch_.take(bytes);
+        if (r.outcome == ModemResultWatch::Outcome::Failed) onModemFailure(r.code);
+    }
     if (onReceived_) onReceived_();
     pump_.pumpEvents();
 }
@@ -178,6 +182,8 @@ void SerialLink::onLineLost() {
     if (lossShown_ || !port_.lineLost()) return;
     lossShown_ = true;
     ++lineLosses_;
+    modemWatch_.stop();
+    callMayBeUp_ = false;
     timerPause_->setInterval(0);
     timerHelp_->setInterval(0);
     // Requests waiting for a status frame will never get one.
@@ -247,6 +253,8 @@ void SerialLink::openPort() {
     port_.setInputLength(0);
     port_.open();
     lossShown_ = false;
+    modemFailure_.clear();
+    callMayBeUp_ = false;
 
     form_.Cmd[0].setEnabled(false);
     form_.cmbPort.setEnabled(false);
@@ -264,12 +272,24 @@ void SerialLink::openPort() {
 }
 
 void SerialLink::initialiseModem() {
-    for (int i = 0; i < 3; ++i) {
-        sendModemLine(QStringLiteral("AT\r"));
+    // A command the modem refuses ends the initialisation there (onModemFailure).
+    watchingDial_ = false;
+    modemWatch_.start();
+    struct StepGuard {
+        ModemResultWatch& watch;
+        bool& running;
+        ~StepGuard() {
+            watch.stop();
+            running = false;
+        }
+    } guard{modemWatch_, modemStepRunning_};
+    modemStepRunning_ = true;
+    for (const QString& command : {QStringLiteral("AT\r"), QStringLiteral("AT\r"),
+                                   QStringLiteral("AT\r"), QStringLiteral("ATZ\r")}) {
+        sendModemLine(command);
         pause(1000);
+        if (!modemFailure_.isEmpty()) return;
     }
-    sendModemLine(QStringLiteral("ATZ\r"));
-    pause(1000);
 }
 
 void SerialLink::sendModemLine(const QString& text, char terminator) {

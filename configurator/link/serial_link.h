@@ -7,6 +7,7 @@
 
 #include "dialogs.h"
 #include "event_pump.h"
+#include "modem_result.h"
 #include "serial_port.h"
 
 namespace zat {
@@ -88,6 +89,16 @@ class SerialLink {
     // Nothing of the settings in the window changes.
     void onLineLost();
 
+    // ---- The modem's answers ----------------------------------------------------------
+    // The failure code (BUSY, NO CARRIER, NO ANSWER, NO DIALTONE, ERROR) that ended the
+    // modem's initialisation or the last dial; empty when none did. A dial, a hang-up and
+    // opening the port forget it.
+    const QByteArray& modemFailure() const { return modemFailure_; }
+    // Whether that code answered the dial (no call came up) rather than another command.
+    bool modemFailureAfterDial() const { return modemFailureAfterDial_; }
+    // Whether a call may be up: a dial went out and the modem has not refused it since.
+    bool callMayBeUp() const { return callMayBeUp_; }
+
     Timer& Timer_pause() { return *timerPause_; }
     Timer& Timer_help() { return *timerHelp_; }
 
@@ -106,6 +117,8 @@ class SerialLink {
     void hangUp();
     void sendSms();
     void requireOpen() const;
+    // A failure code ended the step under way: the window says so and gives the dial back.
+    void onModemFailure(const QByteArray& code);
     void waitForEmptyOutput();
     void showError(const ZatError& e);
     // Runs a handler body, showing any ZatError in the "Error#" box.
@@ -122,6 +135,13 @@ class SerialLink {
     // Tells the installer of a loss once the handlers it interrupted have unwound, rather
     // than from inside the port's own notification.
     std::unique_ptr<Timer> timerLossBox_;
+    // The modem's answers while it is in command mode: initialisation, dial.
+    ModemResultWatch modemWatch_;
+    bool modemStepRunning_ = false;  // the initialisation or the dial is still sending
+    bool watchingDial_ = false;
+    QByteArray modemFailure_;
+    bool modemFailureAfterDial_ = false;
+    bool callMayBeUp_ = false;
     bool lossShown_ = false;   // the window has taken in the current loss
     QString lossText_;         // what the port said of it
     QString lossConsequence_;  // what it cut short (LinkHooks::lossConsequence)

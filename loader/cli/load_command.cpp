@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "interrupt_watch.h"
 #include "limited_event_pump.h"
 #include "loader.h"
 #include "port_choice.h"
@@ -48,19 +50,24 @@ const char* const kUsage =
     "                   loading mode always talks at 57600,n,8,1\n"
     "  --flow F         None, Xon/Xoff, RTS, RTSXon/Xoff or 0..3; default None on the cable,\n"
     "                   RTS with --csd\n"
-    "  --timeout SEC    how long the device may take over any one answer (default 30); the\n"
-    "                   window waits without limit\n"
+    "  --timeout SEC    how long the whole transfer may take, from the device's first\n"
+    "                   announcement on, resends included (default 30); the window waits\n"
+    "                   without limit\n"
     "  --trace FILE     write every byte on the line, both ways, with its time, to FILE\n\n"
     "Prints the transfer's counters as NAME=VALUE lines: variant (UH or UN), units (of 130\n"
     "bytes the file announces), units_sent, blocks_written (resends included), flash_errors\n"
     "(FA: the device could not write its memory), link_errors (RE: a block damaged on the\n"
     "line, sent again). Progress is shown on standard error when it is a terminal.\n\n"
     "zatload --version prints the version.\n"
+    "A modem that answers the dial with BUSY, NO CARRIER, NO ANSWER, NO DIALTONE or ERROR\n"
+    "ends the run at once. Ctrl+C or SIGTERM stop the transfer, hang up the call and say\n"
+    "what state the device is left in.\n\n"
     "Exit status: 0 the whole file was taken (by every port); 2 failure (one line on\n"
-    "stderr, or the ports' lines).\n";
+    "stderr, or the ports' lines); 128 + the signal's number when a signal stopped it.\n";
 
 struct Failure {
     QString message;
+    int exitCode = kExitFailure;
 };
 
 // A file that cannot be sent whole for a device of the variant, in the shell's words.
@@ -183,6 +190,8 @@ class LoadRun {
     }
 
     int run();
+    // A signal: the transfer (or the dial) stops where it stands; the call is still hung up.
+    void interrupt(int signal);
 
     // ---- The same in steps, for several ports in one event loop -------------------------
     // Opens the port and dials; throws Failure.
@@ -209,6 +218,9 @@ class LoadRun {
     void failIfLineLost(const QString& during, const QString& outcome = {}) const;
     void followProgress();
     void printCounters(const FirmwareTransfer::Report& r);
+    // After a stopped transfer: the call hung up, then what state the device is left in.
+    [[noreturn]] void throwInterrupted(const FirmwareTransfer::Report& report);
+    [[noreturn]] void throwModemFailure() const;
 
     const Options& o_;
     SerialPort& port_;
@@ -221,7 +233,7 @@ class LoadRun {
     bool dialled_ = false;
     bool transferring_ = false;
     bool announced_ = false;  // the device has announced its loading mode
-    qsizetype heard_ = 0;
+    int interruptedBy_ = 0;
 };
 
 void LoadRun::setUpControls() {
@@ -240,18 +252,67 @@ void LoadRun::setUpControls() {
     f.Command_open_file_.observers().add([this] { followProgress(); });
     f.Label_flash_error.observers().add([this] { followProgress(); });
     f.Label_data_cable_error.observers().add([this] { followProgress(); });
-    // Anything the device says shows it is still there: the limit on silence starts again.
     f.txt_buffer.observers().add([this] {
-        const qsizetype size = loader_.buffer().size();
         if (loader_.buffer().contains("UH") || loader_.buffer().contains("UN")) announced_ = true;
-        if (transferring_ && size > heard_)
-            pump_.setLimit(o_.timeoutMs + kSilenceSlackMs,
-                           QStringLiteral("nothing heard from the device on %1 for %2 s "
-                                          "(is the port sending? check the cable and --flow)")
-                               .arg(o_.port.name)
-                               .arg((o_.timeoutMs + kSilenceSlackMs) / 1000.0));
-        heard_ = size;
     });
+    // The modem refused the dial: no device will announce itself over it.
+    f.Label_modem_problem_.observers().add([this] {
+        if (transferring_ && !loader_.portLink().modemFailure().isEmpty())
+            loader_.transfer().hangUp();
+    });
+}
+
+void LoadRun::interrupt(int signal) {
+    if (interruptedBy_ != 0) return;
+    interruptedBy_ = signal;
+    // The transfer ends at its next wait; a dial or the port's opening ends at once.
+    if (transferring_) loader_.transfer().hangUp();
+    pump_.interrupt(QStringLiteral("interrupted"));
+}
+
+namespace {
+QString signalName(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return QStringLiteral("SIGINT");
+        case SIGTERM:
+            return QStringLiteral("SIGTERM");
+        default:
+            return QStringLiteral("signal %1").arg(signal);
+    }
+}
+}  // namespace
+
+void LoadRun::throwInterrupted(const FirmwareTransfer::Report& report) {
+    endTransfer();
+    QString state;
+    if (!announced_)
+        state = QStringLiteral("before the device announced its loading mode: nothing was sent");
+    else if (report.unitsSent == 0)
+        state = QStringLiteral(
+            "before any block was sent: the device stays in its loading mode; send the file "
+            "again");
+    else
+        state = QStringLiteral(
+                    "after %1 of %2 units: the device stays in its loading mode without a whole "
+                    "firmware; send the file again")
+                    .arg(report.unitsSent)
+                    .arg(report.unitCount);
+    QString text = QStringLiteral("interrupted (%1) %2").arg(signalName(interruptedBy_), state);
+    if (dialled_ && loader_.portLink().callMayBeUp()) {
+        try {
+            hangUp();
+            text += QStringLiteral("; the call was hung up");
+        } catch (const Failure& f) {
+            text += QStringLiteral("; the call could not be hung up: ") + f.message;
+        }
+    }
+    throw Failure{text, exitStatusForSignal(interruptedBy_)};
+}
+
+void LoadRun::throwModemFailure() const {
+    throw Failure{QStringLiteral("%1: %2").arg(
+        o_.port.name, modemFailureShellText(loader_.portLink().modemFailure(), true))};
 }
 
 void LoadRun::followProgress() {
@@ -290,6 +351,8 @@ void LoadRun::failIfLineLost(const QString& during, const QString& outcome) cons
 }
 
 void LoadRun::hangUp() {
+    // The modem refused the dial: there is no call to end.
+    if (!loader_.portLink().callMayBeUp()) return;
     step(QStringLiteral("hanging up"),
          QStringLiteral("the modem on %1 did not take the hang-up commands within %2 s")
              .arg(o_.port.name)
@@ -352,11 +415,16 @@ void LoadRun::connect() {
 
 void LoadRun::beginTransfer() {
     stage(QStringLiteral("waiting for the device in its loading mode"));
-    loader_.transfer().setOptions({o_.timeoutMs});
+    // One limit for the whole transfer: resends and answers do not move it.
+    FirmwareTransfer::Options options;
+    options.answerTimeoutMs = o_.timeoutMs;
+    options.deadlineMs = pump_.nowMs() + o_.timeoutMs;
+    loader_.transfer().setOptions(options);
     transferring_ = true;
-    heard_ = loader_.buffer().size();
+    // Beyond that, a wait the transfer does not bound itself (a port that takes no bytes).
     pump_.setLimit(o_.timeoutMs + kSilenceSlackMs,
-                   QStringLiteral("nothing heard from the device on %1 for %2 s")
+                   QStringLiteral("nothing went through %1 for %2 s (is the port sending? check "
+                                  "the cable and --flow)")
                        .arg(o_.port.name)
                        .arg((o_.timeoutMs + kSilenceSlackMs) / 1000.0));
 }
@@ -378,6 +446,7 @@ void LoadRun::throwFailure(const FirmwareTransfer::Report& report) const {
     if (report.errorNumber == FirmwareTransfer::kIncompleteFile)
         refuseIncompleteFile(o_.file, report.variantUN ? FirmwareTransfer::Variant::UN
                                                        : FirmwareTransfer::Variant::UH);
+    if (!loader_.portLink().modemFailure().isEmpty()) throwModemFailure();
     const QString why =
         report.error.isEmpty() ? QStringLiteral("the transfer was cancelled") : report.error;
     if (!announced_)
@@ -385,7 +454,17 @@ void LoadRun::throwFailure(const FirmwareTransfer::Report& report) const {
                                      "within the time limit of %2 s")
                           .arg(why)
                           .arg(o_.timeoutMs / 1000.0)};
-    throw Failure{QStringLiteral("%1 (after %2 of %3 units; time limit %4 s per answer)")
+    if (report.errorNumber == FirmwareTransfer::kTimeUp)
+        throw Failure{QStringLiteral("the time limit of %1 s for the whole transfer ran out after "
+                                     "%2 of %3 units (%4 block writes, %5 link errors, %6 flash "
+                                     "errors): the device stays in its loading mode")
+                          .arg(o_.timeoutMs / 1000.0)
+                          .arg(report.unitsSent)
+                          .arg(report.unitCount)
+                          .arg(report.blocksWritten)
+                          .arg(report.linkErrors)
+                          .arg(report.flashErrors)};
+    throw Failure{QStringLiteral("%1 (after %2 of %3 units; time limit %4 s for the transfer)")
                       .arg(why)
                       .arg(report.unitsSent)
                       .arg(report.unitCount)
@@ -393,13 +472,21 @@ void LoadRun::throwFailure(const FirmwareTransfer::Report& report) const {
 }
 
 int LoadRun::run() {
-    connect();
+    try {
+        connect();
+    } catch (const Failure&) {
+        if (interruptedBy_ != 0) throwInterrupted({});
+        throw;
+    }
     FirmwareTransfer::Report report;
     try {
         beginTransfer();
+        if (interruptedBy_ != 0) throwInterrupted(report);
         report = loader_.transfer().run(o_.file);
+        if (interruptedBy_ != 0) throwInterrupted(report);
         endTransfer();
         failIfLineLost(QStringLiteral("sending the firmware"), lostLineAdvice(report));
+        if (!loader_.portLink().modemFailure().isEmpty()) throwModemFailure();
         drainOutput();
     } catch (...) {
         endTransfer();
@@ -438,6 +525,7 @@ int LoadRun::run() {
 
 void LoadRun::startTransfer() {
     beginTransfer();
+    if (interruptedBy_ != 0) throwInterrupted({});
     link().setWaitInPlace(false);
     steps_.emplace(loader_.transfer().runSteps(o_.file));
     steps_->start();
@@ -450,7 +538,9 @@ QString LoadRun::finishTransfer() {
     FirmwareTransfer::Report report;
     try {
         report = steps_->result();
+        if (interruptedBy_ != 0) throwInterrupted(report);
         failIfLineLost(QStringLiteral("sending the firmware"), lostLineAdvice(report));
+        if (!loader_.portLink().modemFailure().isEmpty()) throwModemFailure();
         drainOutput();
     } catch (const Failure& f) {
         failure = f;
@@ -491,6 +581,12 @@ int runMany(const Options& o, const SerialPortFactory& makePort,
         QString result;
     };
     std::vector<std::unique_ptr<Port>> ports;
+    // A signal stops every transfer where it stands; every call is still hung up.
+    int interruptedBy = 0;
+    const InterruptWatch watch([&](int signal) {
+        interruptedBy = signal;
+        for (const auto& p : ports) p->run->interrupt(signal);
+    });
     for (const com_ports::PortChoice& choice : o.ports) {
         auto p = std::make_unique<Port>();
         p->options = o;
@@ -499,13 +595,15 @@ int runMany(const Options& o, const SerialPortFactory& makePort,
         if (trace)
             p->port = std::make_unique<TracingSerialPort>(std::move(p->port), trace, choice.name);
         p->run = std::make_unique<LoadRun>(p->options, *p->port, pump, true);
-        try {
-            p->run->connect();
-            p->run->startTransfer();
-        } catch (const Failure& f) {
-            p->failure = f.message;
-        }
+        if (interruptedBy != 0) p->run->interrupt(interruptedBy);
         ports.push_back(std::move(p));
+        Port& port = *ports.back();
+        try {
+            port.run->connect();
+            port.run->startTransfer();
+        } catch (const Failure& f) {
+            port.failure = f.message;
+        }
     }
     auto running = [&] {
         for (const auto& p : ports)
@@ -551,6 +649,7 @@ int runMany(const Options& o, const SerialPortFactory& makePort,
                 .arg(ports.size())
                 .arg(failed);
     writeText(stdout, text);
+    if (failed > 0 && interruptedBy != 0) return exitStatusForSignal(interruptedBy);
     return failed == 0 ? kExitOk : kExitFailure;
 }
 
@@ -581,11 +680,13 @@ int runCommandLine(const QStringList& args, const SerialPortFactory& makePort) {
         if (trace) port = std::make_unique<TracingSerialPort>(std::move(port), trace, o.port.name);
         QtEventPump pump;
         LoadRun run(o, *port, pump);
+        const InterruptWatch watch([&run](int signal) { run.interrupt(signal); });
         return traceChecked(run.run(), trace);
     } catch (const Failure& f) {
         QString line = f.message;
         line.replace(u'\n', QStringLiteral("; "));
         writeText(stderr, QStringLiteral("zatload: %1\n").arg(terminalSafe(line)));
+        return f.exitCode;
     } catch (const com_ports::OptionError& e) {
         writeText(stderr, QStringLiteral("zatload: %1\n").arg(terminalSafe(e.message())));
     } catch (const FileWriteError& e) {

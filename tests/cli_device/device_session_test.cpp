@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 #include "case_name.h"
@@ -187,14 +188,62 @@ TEST(DeviceSessionTest, DialsThroughTheModemAndHangsUp) {
     EXPECT_FALSE(rig.modem->inCall());
 }
 
-TEST(DeviceSessionTest, ACallThatNeverComesUpIsReportedWithTheModemsAnswer) {
+struct ModemCodeCase {
+    const char* code;
+    std::function<void(sim::SimModem&)> modem;
+};
+
+class ModemCodes : public ::testing::TestWithParam<ModemCodeCase> {};
+
+// A call that does not come up ends the command within a second of the modem's code,
+// naming it; the modem is in command mode already, so nothing is sent to hang up.
+TEST_P(ModemCodes, EndTheCommandAtOnceNamingTheCode) {
+    const ModemCodeCase& c = GetParam();
     Rig rig(true);
-    rig.modem->setDialResult("NO CARRIER");
+    c.modem(*rig.modem);
     rig.session.open(rig.link(true));
-    rig.session.dial(QStringLiteral("5"));
-    const QString failure = rig.failureOf([&] { rig.session.status(); });
-    EXPECT_TRUE(failure.contains(QStringLiteral("no status frame came on COM1")));
-    EXPECT_TRUE(failure.contains(QStringLiteral("NO CARRIER"))) << failure.toStdString();
+    const QString failure = rig.failureOf([&] {
+        rig.session.dial(QStringLiteral("5"));
+        rig.session.status();
+    });
+    EXPECT_TRUE(failure.contains(
+        QStringLiteral("the modem answered %1 to the dial").arg(QLatin1String(c.code))))
+        << failure.toStdString();
+    QList<qint64> codeTimes;
+    for (const sim::LogEntry& e : rig.modem->log().entries())
+        if (!e.fromHost && e.what == QLatin1String(c.code)) codeTimes << e.timeMs;
+    ASSERT_EQ(codeTimes.size(), 1);
+    EXPECT_LE(rig.clock.nowMs() - codeTimes[0], 1000);
+    EXPECT_FALSE(rig.session.callMayBeUp());
+    rig.port.clearWritten();
+    rig.session.hangUp();
+    EXPECT_TRUE(rig.port.writtenBytes().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModemCodes,
+    ::testing::Values(
+        ModemCodeCase{"BUSY", [](sim::SimModem& m) { m.setDialResult("BUSY"); }},
+        ModemCodeCase{"NO CARRIER", [](sim::SimModem& m) { m.setDialResult("NO CARRIER"); }},
+        ModemCodeCase{"NO ANSWER", [](sim::SimModem& m) { m.setDialResult("NO ANSWER"); }},
+        // Faster than the dial's own pause: the code comes while it still waits.
+        ModemCodeCase{"NO DIALTONE",
+                      [](sim::SimModem& m) {
+                          m.setDialResult("NO DIALTONE");
+                          m.setConnectDelayMs(500);
+                      }},
+        ModemCodeCase{"ERROR",
+                      [](sim::SimModem& m) { m.setAnswer("ATD", sim::ModemAnswer::Error); }}),
+    [](const auto& info) { return test::caseName(info.param.code); });
+
+TEST(DeviceSessionTest, AModemThatRefusesItsInitialisationEndsTheOpeningAtOnce) {
+    Rig rig(true);
+    rig.modem->setAnswer("ATZ", sim::ModemAnswer::Error);
+    const QString failure = rig.failureOf([&] { rig.session.open(rig.link(true)); });
+    EXPECT_TRUE(failure.contains(QStringLiteral("the modem answered ERROR to the command")))
+        << failure.toStdString();
+    // Three "AT" with their seconds, then "ATZ" and its answer: not the second after it.
+    EXPECT_LT(rig.clock.nowMs(), 3000 + 500);
 }
 
 struct SmsCase {
@@ -313,6 +362,74 @@ TEST(DeviceSessionTest, TextTheModemWouldTakeAsCommandsIsRefusedBeforeAnythingIs
     EXPECT_TRUE(rig.modem->sms().empty());
     EXPECT_TRUE(rig.modem->calls().empty());
 }
+
+// The time limit is the whole run's: a read before a write leaves the write what it did
+// not use, so a device that never acknowledges ends the run at the limit from its start.
+TEST(DeviceSessionTest, TheTimeLimitCoversEveryExchangeOfTheRun) {
+    Rig rig;
+    rig.device.setWriteAnswer(sim::WriteAnswer::None);
+    rig.session.open(rig.link());
+    const qint64 start = rig.clock.nowMs();
+    rig.session.read();
+    ASSERT_GT(rig.clock.nowMs() - start, 1000);
+    const QString failure = rig.failureOf([&] { rig.session.write(); });
+    EXPECT_TRUE(failure.contains(QStringLiteral("did not acknowledge"))) << failure.toStdString();
+    EXPECT_LE(rig.clock.nowMs() - start, kTimeoutMs + 100);
+}
+
+// A device that sends its frames quickly but takes its time over the read-back is waited
+// for as long as the limit leaves, not a fixed number of frames.
+TEST(DeviceSessionTest, ASlowReadBackIsWaitedForWithinTheLimit) {
+    Rig rig;
+    rig.device.setStatusIntervalMs(200);
+    rig.device.setAnswerDelayMs(2500);
+    rig.session.open(rig.link());
+    const QString failure = rig.failureOf([&] { rig.session.write(true); });
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(rig.session.readBackImage().size(), 1024);
+}
+
+struct InterruptCase {
+    const char* what;
+    qint64 atMs;  // after the job began
+    std::function<void(DeviceSession&)> run;
+    const char* state;
+};
+
+class Interrupted : public ::testing::TestWithParam<InterruptCase> {};
+
+TEST_P(Interrupted, EndsTheJobAtOnceSayingWhatTheDeviceMayHold) {
+    const InterruptCase& c = GetParam();
+    Rig rig;
+    rig.session.open(rig.link());
+    const std::unique_ptr<Timer> sigTimer = rig.clock.createTimer();
+    sigTimer->setOnTick([&] {
+        sigTimer->setInterval(0);
+        rig.session.interrupt(SIGTERM);
+    });
+    sigTimer->setInterval(int(c.atMs));
+    const qint64 start = rig.clock.nowMs();
+    try {
+        c.run(rig.session);
+        ADD_FAILURE() << "not interrupted";
+    } catch (const InterruptedError& e) {
+        EXPECT_EQ(e.signal(), SIGTERM);
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.state))) << e.message().toStdString();
+    }
+    EXPECT_LE(rig.clock.nowMs() - start, c.atMs + 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Interrupted,
+    ::testing::Values(
+        InterruptCase{"mid-write", 4000, [](DeviceSession& s) { s.write(); },
+                      "interrupted (SIGTERM) during the write: the device may hold part of the "
+                      "new settings; write the file again"},
+        InterruptCase{"before the write", 500, [](DeviceSession& s) { s.write(); },
+                      "before the write: nothing was sent to the device"},
+        InterruptCase{"mid-read", 500, [](DeviceSession& s) { s.read(); },
+                      "while reading the settings: nothing was changed in the device"}),
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 }  // namespace
 }  // namespace zat::cli

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <memory>
 
@@ -500,6 +501,69 @@ TEST_F(ZatcfgDevice, ATraceOrAnOutputThatCannotBeWrittenFailsTheCommand) {
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
               QStringLiteral("zatcfg: cannot write to standard output: no space left on the "
                              "disk\n"));
+}
+
+// Waits (really) until the file holds `text`; false after limitMs.
+bool waitForText(const QString& file, const QByteArray& text, int limitMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!readBytes(file).contains(text)) {
+        if (t.elapsed() > limitMs) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+TEST_F(ZatcfgDevice, SigtermMidWriteOverACallHangsUpAndSaysTheDeviceMayHoldPartOfIt) {
+    const QString log = path("sim.log");
+    Simulator sim({QStringLiteral("--modem"), QStringLiteral("--status-ms"), QStringLiteral("300"),
+                   QStringLiteral("--log"), log});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    ASSERT_EQ(
+        zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("factory.php")}).exitCode, 0);
+    QProcess write;
+    write.setProcessEnvironment(environment());
+    write.start(
+        QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
+        {QStringLiteral("write"), QStringLiteral("--port"), sim.tty(), QStringLiteral("--csd"),
+         QStringLiteral("1"), QStringLiteral("--no-backup"), path("factory.php")});
+    ASSERT_TRUE(write.waitForStarted(5000));
+    // A few blocks into the write.
+    ASSERT_TRUE(waitForText(log, "write header", 30000)) << readBytes(log).toStdString();
+    QThread::msleep(1500);
+    ::kill(pid_t(write.processId()), SIGTERM);
+    ASSERT_TRUE(write.waitForFinished(30000));
+    EXPECT_EQ(write.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(write.exitCode(), 128 + SIGTERM);
+    const QString err = QString::fromUtf8(write.readAllStandardError());
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("interrupted (SIGTERM) during the write: the device may "
+                                    "hold part of the new settings; write the file again; "
+                                    "the call was hung up")))
+        << err.toStdString();
+    const QString heard = QString::fromUtf8(readBytes(log));
+    EXPECT_GT(heard.indexOf(QStringLiteral("command ATH")),
+              heard.indexOf(QStringLiteral("write header")))
+        << heard.toStdString();
+}
+
+TEST_F(ZatcfgDevice, AClosedOutputEndsAMonitorOverACallAfterHangingUp) {
+    const QString log = path("sim.log");
+    Simulator sim({QStringLiteral("--modem"), QStringLiteral("--status-ms"), QStringLiteral("100"),
+                   QStringLiteral("--log"), log});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    // The reader takes the first line and goes away.
+    const Outcome r =
+        test::runProcess(QStringLiteral("/bin/sh"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("\"$0\" monitor --json --port \"$1\" --csd 1 | head -1"),
+                          QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"), sim.tty()},
+                         dir.path(), environment());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("{")) << r.out.toStdString();
+    const QString heard = QString::fromUtf8(readBytes(log));
+    EXPECT_GT(heard.indexOf(QStringLiteral("command ATH")), heard.indexOf(QStringLiteral("ATD1")))
+        << heard.toStdString();
 }
 
 TEST_F(ZatcfgDevice, TraceRecordsBothDirectionsWithTimes) {

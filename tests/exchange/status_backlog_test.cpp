@@ -57,5 +57,46 @@ TEST_F(StatusBacklog, AReadReplyAfterTheFramesIsStillTaken) {
     EXPECT_EQ(exchange->counters().readsOk, 1);
 }
 
+TEST_F(StatusBacklog, AReadAmongFramesEveryMillisecondStillCompletes) {
+    form.autoload_done = true;
+    exchange->Command_receiv_Click();
+    receive(statusFrame());
+    runToNextTick();
+    ASSERT_EQ(device.readRequests(), 1);
+    // The reply is followed by a frame every millisecond: some 2000 of them, far beyond the
+    // buffer's cap, come in before the tick that finds the reply.
+    device.setStatusIntervalMs(1);
+    ASSERT_TRUE(
+        runUntil([&] { return form.Label_ok.caption() == QStringLiteral("L    OK"); }, 6000))
+        << form.Label_ok.caption().toStdString();
+    EXPECT_EQ(exchange->counters().readsOk, 1);
+    EXPECT_EQ(device.readRequests(), 1);
+    EXPECT_TRUE(dialogs.messages().empty());
+    // The flood goes on; the buffer stays within its cap.
+    runToNextTick();
+    EXPECT_LE(form.Buffer.size(), msg::kBufferMaxChars + 3 * 200);
+}
+
+TEST_F(StatusBacklog, AReadReplyThatNeverEndsIsToldRatherThanDroppedSilently) {
+    device.setSilent(true);
+    form.autoload_done = true;
+    exchange->Command_receiv_Click();
+    receive(statusFrame());
+    runToNextTick();
+    // The start of a reply, then frames that bury it until it cannot end any more.
+    QByteArray start = bytes({0x4C, 0x4F, 0x08, 0x02});
+    start += QByteArray(300, '\x11');
+    receive(start);
+    QByteArray frames;
+    for (int k = 0; k < 200; ++k) frames += statusFrame();
+    receive(frames);
+    runToNextTick();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("не целиком")))
+        << dialogs.messages()[0].text.toStdString();
+    EXPECT_EQ(exchange->counters().readErrors, 1);
+    EXPECT_TRUE(form.Command_receiv.enabled());
+}
+
 }  // namespace
 }  // namespace zat::exchange::test

@@ -116,5 +116,67 @@ TEST_F(LinkFixture, FailedHangUpShowsTheErrorAndDoesNotLeaveTheReceiveHandlerDea
     EXPECT_EQ(dialogs.messages().size(), 2u);
 }
 
+// The modem's failure codes after the dial end the dial at once, are told in words in
+// Label_modem_problem, and give "Позвонить" back: there is no call to hang up.
+TEST_F(LinkFixture, AFailureCodeAfterTheDialEndsItAndGivesTheButtonBack) {
+    const char* codes[] = {"BUSY", "NO CARRIER", "NO ANSWER", "NO DIALTONE", "ERROR"};
+    openInCsdMode();
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        form.Text_zat_phone.setText(QStringLiteral("5"));  // "ATD5\r": 1 s of typing
+        const qint64 t0 = clock.nowMs();
+        // During the 2 s after the dial line.
+        port.feedLater(1500, QByteArray("ATD5\r\r\n") + code + "\r\n");
+        form.Cmd_atd.click();
+        EXPECT_LE(clock.nowMs() - t0, 1500 + 10);
+        EXPECT_TRUE(form.Label_modem_problem.caption().contains(QLatin1String(code)))
+            << form.Label_modem_problem.caption().toStdString();
+        EXPECT_TRUE(form.Cmd_atd.enabled());
+        EXPECT_TRUE(form.Command_send_sms.enabled());
+        EXPECT_FALSE(link->callMayBeUp());
+        EXPECT_EQ(link->modemFailure(), QByteArray(code));
+        EXPECT_TRUE(dialogs.messages().empty());
+    }
+}
+
+TEST_F(LinkFixture, AFailureCodeLongAfterTheDialStillGivesTheButtonBack) {
+    openInCsdMode();
+    form.Text_zat_phone.setText(QStringLiteral("5"));
+    form.Cmd_atd.click();
+    ASSERT_FALSE(form.Cmd_atd.enabled());
+    // The network takes its time: the code comes in two pieces, 40 s after the dial.
+    port.feedLater(40000, "\r\nNO ANS");
+    port.feedLater(40010, "WER\r\n");
+    clock.advance(41000);
+    EXPECT_TRUE(form.Label_modem_problem.caption().contains(QStringLiteral("NO ANSWER")));
+    EXPECT_TRUE(form.Cmd_atd.enabled());
+}
+
+TEST_F(LinkFixture, OnceTheCallIsUpTheDevicesBytesAreNotTakenForCodes) {
+    openInCsdMode();
+    form.Text_zat_phone.setText(QStringLiteral("5"));
+    port.feedLater(1500, "\r\nCONNECT 9600\r\n");
+    form.Cmd_atd.click();
+    // A zone named "BUSY" in the settings the device sends.
+    port.feedLater(100, "\rBUSY\r\n");
+    clock.advance(200);
+    EXPECT_TRUE(form.Label_modem_problem.caption().isEmpty());
+    EXPECT_FALSE(form.Cmd_atd.enabled());
+    EXPECT_TRUE(link->callMayBeUp());
+}
+
+TEST_F(LinkFixture, AModemThatRefusesAnInitialisationCommandEndsItThere) {
+    form.Check_csd_mode.setValue(1);
+    // The first "AT" is refused.
+    port.feedLater(100, "AT\r\r\nERROR\r\n");
+    form.Cmd[0].click();
+    ASSERT_TRUE(port.isOpen());
+    EXPECT_EQ(sent(), QByteArray("AT\r"));
+    EXPECT_LE(clock.nowMs(), 110);
+    EXPECT_TRUE(form.Label_modem_problem.caption().contains(QStringLiteral("ERROR")));
+    EXPECT_TRUE(form.Cmd_atd.enabled());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 }  // namespace
 }  // namespace zat::link::test

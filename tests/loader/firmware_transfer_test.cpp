@@ -428,6 +428,20 @@ TEST_F(TransferTest, SilentDeviceKeepsTheTransferWaitingWithoutATimeLimit) {
     EXPECT_THROW(loader.clickOpenFile(), std::logic_error);
 }
 
+// "RE" to every block: the resends go on only until the transfer's whole time is up.
+TEST_F(TransferTest, ADeviceThatAnswersReForeverEndsTheTransferAtItsDeadline) {
+    for (int k = 0; k < 20000; ++k) device.queueBlockReplies({"RE"});
+    FirmwareTransfer::Options options;
+    options.answerTimeoutMs = 3000;
+    options.deadlineMs = clock.nowMs() + 10000;
+    loader.transfer().setOptions(options);
+    const auto& r = transfer(firmware8(kBlock));
+    EXPECT_EQ(r.end, FirmwareTransfer::End::Failed);
+    EXPECT_EQ(r.errorNumber, FirmwareTransfer::kTimeUp);
+    EXPECT_GT(r.linkErrors, 100);
+    EXPECT_LE(clock.nowMs(), options.deadlineMs + 10);
+}
+
 TEST_F(TransferTest, TimeLimitEndsAWaitForASilentDevice) {
     loader.transfer().setOptions({3000});
     device.goSilent();
