@@ -238,7 +238,10 @@ QComboBox* ElementBinder::list(model::ListChoice& e, QWidget* parent) {
 }
 
 QComboBox* ElementBinder::list(model::ListChoice& e, QComboBox* w) {
-    w->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The box takes the width of its items when first sized; only a list that changes later
+    // makes it follow its items from then on (setting that at once would build every box's
+    // popup list before it is ever opened).
+    w->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
     adopt(e, w);
     observe(e, w, [&e](QComboBox* box) {
         drawState(e, box);
@@ -249,6 +252,7 @@ QComboBox* ElementBinder::list(model::ListChoice& e, QComboBox* w) {
         QStringList wanted;
         for (const QString& item : e.items()) wanted << QString(item).replace(u'\t', u' ');
         if (shown != wanted) {
+            if (!shown.isEmpty()) box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
             box->clear();
             box->addItems(wanted);
         }

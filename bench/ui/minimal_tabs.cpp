@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
         tabs.addTab(new QLabel(QStringLiteral("page %1").arg(i)), QStringLiteral("page %1").arg(i));
     tabs.resize(1000, 600);
     tabs.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    // exit(), as the measured windows do: quit() would close the window before the event
+    // loop draws it, and a window never drawn costs neither the drawing nor its image.
+    QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     return app.exec();
 }

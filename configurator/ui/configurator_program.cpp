@@ -1,5 +1,7 @@
 #include "configurator_program.h"
 
+#include <QFileInfo>
+
 #include "main_window.h"
 
 namespace zat::ui {
@@ -13,7 +15,9 @@ ConfiguratorProgram::ConfiguratorProgram(SerialPort& port, EventPump& pump, Dial
                                            if (endProgram_) endProgram_();
                                        },
                                        {},
-                                       [this](const QString& path) { return logo_.load(path); }}) {}
+                                       [this](const QString& path) {
+                                           return QFileInfo::exists(path) && logo_.load(path);
+                                       }}) {}
 
 ConfiguratorProgram::~ConfiguratorProgram() {
     window_.reset();

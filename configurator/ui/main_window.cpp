@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "configurator_app.h"
 #include "dialogs.h"
@@ -38,6 +40,44 @@ constexpr int kStripWidthPx = 280;
 // Room left for the window manager's frame: side borders and the title bar.
 constexpr QSize kFrameAllowance(8, 40);
 constexpr int kLargestPage = 1;
+
+// The inputs page, the largest, as built in the usual 9-point face, whose caption "Режим
+// работы выхода" is 143 pixels wide and whose lines are 14 pixels high.
+constexpr QSize kLargestPagePx(1087, 610);
+constexpr int kCaptionPx = 143;
+constexpr int kLinePx = 14;
+
+// The room the largest page takes, known without building it: the window opens at its size.
+// Measured on the page as built in faces of 6 to 16 points, its width changes by 5.9 to 6.8
+// pixels for each pixel the caption gains or loses, and its height by 3.3 to 14 pixels for
+// each pixel of line height (by 14 only from 14 to 15, then by 8 to 10.5). The room takes the
+// larger figure on the way up and the smaller on the way down, so the page always fits.
+QSize largestPageRoom(const QFont& font) {
+    const QFontMetrics fm(font);
+    const int wider = fm.horizontalAdvance(QStringLiteral("Режим работы выхода")) - kCaptionPx;
+    const int taller = fm.height() - kLinePx;
+    const double width = kLargestPagePx.width() + (wider > 0 ? 6.85 : 5.85) * wider;
+    const double height =
+        kLargestPagePx.height() + (taller > 0 ? 4 + 10.5 * taller : 3.25 * taller);
+    return {int(std::ceil(width)), int(std::ceil(height))};
+}
+
+// A page's place in the tab widget, asking for the room its page will take once built.
+class PagePlace : public QWidget {
+  public:
+    explicit PagePlace(QSize room = {}) : room_(room) {
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(room_); }
+    // The pages' word-wrapped captions make the tab widget ask each page for its height.
+    int heightForWidth(int width) const override {
+        return std::max(QWidget::heightForWidth(width), room_.height());
+    }
+
+  private:
+    QSize room_;
+};
 
 using PageBuilder = QWidget* (*)(PageKit&);
 constexpr std::array<PageBuilder, MainWindow::kPages> kPageBuilders = {
@@ -69,17 +109,14 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     });
 
     // Every page has its place from the start; its widgets come when it is first shown.
+    // The place of the largest page keeps its room from the start, so the window opens at
+    // the size every page fits.
     tabs_ = new QTabWidget(this);
-    for (int page = 0; page < kPages; ++page) {
-        auto* place = new QWidget;
-        auto* l = new QVBoxLayout(place);
-        l->setContentsMargins(0, 0, 0, 0);
-        tabs_->addTab(place, QString());
-    }
+    for (int page = 0; page < kPages; ++page)
+        tabs_->addTab(new PagePlace(page == kLargestPage ? largestPageRoom(font()) : QSize()),
+                      QString());
     binder_.tabs(f.SSTab1, tabs_);
     buildPage(tabs_->currentIndex());
-    // The inputs page is the largest: the window takes its size from it (below).
-    buildPage(kLargestPage);
     // The model turns pages too (a rule, a setting shown); the binder then turns the tab
     // widget without its signal.
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) { buildPage(page); });
@@ -246,7 +283,6 @@ QWidget* MainWindow::buildStrip() {
     port->addWidget(PageKit::caption(QStringLiteral("Управление потоком"), strip), 0, 1);
     auto* ports = new PortList(strip);
     binder_.list(f.cmbPort, ports);
-    ports->refreshToolTips();
     port->addWidget(ports, 1, 0);
     port->addWidget(binder_.list(f.Combo_com, strip), 1, 1);
     port->addWidget(binder_.text(f.txtComSet, strip), 2, 0);

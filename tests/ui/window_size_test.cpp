@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -73,5 +74,48 @@ TEST_F(WindowSize, PagesBuiltLaterNeedNoMoreRoomThanTheWindowOpenedWith) {
     QApplication::processEvents();
     EXPECT_EQ(scroll->widget()->sizeHint(), first);
 }
+}  // namespace
+}  // namespace zat::ui::test
+namespace zat::ui::test {
+namespace {
+// The same in faces from 6 to 16 points: the room kept for the pages built later is enough
+// (the window need not grow when they come) and hardly more than they need.
+class WindowSizeInFace : public WindowFixture, public ::testing::WithParamInterface<double> {
+  protected:
+    WindowSizeInFace() : usual_(QApplication::font()) {
+        QFont face = usual_;
+        face.setPointSizeF(GetParam());
+        QApplication::setFont(face);
+    }
+    ~WindowSizeInFace() override {
+        program.reset();
+        QApplication::setFont(usual_);
+    }
+
+  private:
+    QFont usual_;
+};
+
+TEST_P(WindowSizeInFace, RoomKeptForPagesBuiltLaterFitsThem) {
+    MainWindow& window = open();
+    QWidget* content =
+        window.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)->widget();
+    const QSize first = content->sizeHint();
+    const int firstHeight = content->heightForWidth(first.width());
+    const QSize room = window.tabs()->widget(1)->sizeHint();
+    window.buildAllPages();
+    QApplication::processEvents();
+    EXPECT_EQ(content->sizeHint(), first);
+    EXPECT_LE(content->heightForWidth(first.width()), firstHeight);
+    // The inputs page, the largest, as it needs to be.
+    const QSize needed = window.tabs()->widget(1)->layout()->itemAt(0)->widget()->sizeHint();
+    EXPECT_LE(room.width(), needed.width() * 103 / 100) << needed.width();
+    EXPECT_LE(room.height(), needed.height() * 105 / 100) << needed.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, WindowSizeInFace,
+                         ::testing::Values(6.0, 7.0, 8.0, 9.0, 9.5, 10.0, 10.5, 11.0, 12.0, 13.0,
+                                           14.0, 16.0));
+
 }  // namespace
 }  // namespace zat::ui::test
