@@ -10,12 +10,15 @@ namespace zat::model {
 
 namespace {
 
-enum Page { kStrip = -1, kModes, kInputs, kOwnerCall, kArming, kWiring, kGprs, kCsd };
+using settings::Page;
+constexpr Page kStrip = Page::Strip, kModes = Page::Modes, kInputs = Page::Inputs,
+               kOwnerCall = Page::OwnerCall, kArming = Page::Arming, kWiring = Page::Wiring,
+               kGprs = Page::Gprs, kCsd = Page::Csd;
 
 // Where a setting stands: its page, the label or fixed caption beside it, and the row it
 // stands in where one caption heads a column of like settings.
 struct Entry {
-    int page = kStrip;
+    Page page = kStrip;
     QString labelName;  // a caption label of the window, read when the message is made
     QString text;       // a caption the window draws itself (or the label's stand-in)
     QString row;        // ", вход 3"
@@ -35,14 +38,15 @@ QString output(int k) {
 // own and need no entry beyond the page.
 std::map<QString, Entry> buildTable() {
     std::map<QString, Entry> t;
-    auto label = [&t](const QString& name, int page, const QString& labelName,
+    auto label = [&t](const QString& name, Page page, const QString& labelName,
                       const QString& row = {}) {
         t[name] = Entry{page, labelName, {}, row};
     };
-    auto fixed = [&t](const QString& name, int page, const QString& text, const QString& row = {}) {
+    auto fixed = [&t](const QString& name, Page page, const QString& text,
+                      const QString& row = {}) {
         t[name] = Entry{page, {}, text, row};
     };
-    auto own = [&t](const QString& name, int page) { t[name] = Entry{page, {}, {}, {}}; };
+    auto own = [&t](const QString& name, Page page) { t[name] = Entry{page, {}, {}, {}}; };
 
     // Page "РЕЖИМ, ТЕЛЕФОНЫ".
     for (int k = 1; k <= 8; ++k) {
@@ -154,7 +158,7 @@ std::map<QString, Entry> buildTable() {
     // The text settings of the setting table.
     auto text = [](const char16_t* t) { return t ? QString::fromUtf16(t) : QString(); };
     for (const settings::TextSetting& s : settings::textSettings())
-        t[text(s.name)] = Entry{int(s.page), text(s.label), text(s.caption), text(s.row)};
+        t[text(s.name)] = Entry{s.page, text(s.label), text(s.caption), text(s.row)};
 
     // The strip beside the pages.
     fixed(QStringLiteral("cmbPort"), kStrip, QStringLiteral("Порт"));
@@ -230,8 +234,8 @@ SettingPlace settingPlace(const Form& form, const QString& setting) {
     const QRegularExpressionMatch m = cellName.match(setting);
     const QString element = m.hasMatch() ? m.captured(1) : setting;
     const auto it = table().find(element);
-    if (it == table().end()) return {setting, kStrip};
-    SettingPlace place{entryLabel(form, element, it->second, m.hasMatch()), it->second.page};
+    if (it == table().end()) return {setting, int(kStrip)};
+    SettingPlace place{entryLabel(form, element, it->second, m.hasMatch()), int(it->second.page)};
 
     const Grid& gprsRows = form.MSFlexGrid_gprs_label;
     const int server = element == QLatin1String("Text_apn_sim1") ? 0

@@ -84,4 +84,15 @@ const TextSetting* findTextSetting(const QString& name) {
     return byName.value(name, nullptr);
 }
 
+const TextSetting* settingBeside(const QString& label) {
+    for (const TextSetting& s : kTextSettings)
+        if (s.label && QStringView(s.label) == label) return &s;
+    return nullptr;
+}
+
+QString captionOf(const QString& name) {
+    const TextSetting* s = findTextSetting(name);
+    return s && s->caption ? QString::fromUtf16(s->caption) : QString();
+}
+
 }  // namespace zat::model::settings

@@ -51,4 +51,11 @@ std::span<const TextSetting> textSettings();
 // The table's entry of an element; nullptr when the element is not in the table.
 const TextSetting* findTextSetting(const QString& name);
 
+// The entry whose caption label is `label` ("Label40"); nullptr when none has it.
+const TextSetting* settingBeside(const QString& label);
+
+// The caption the window draws beside the setting's field ("E-MAIL"); "" when the setting
+// has a caption label or is not in the table.
+QString captionOf(const QString& name);
+
 }  // namespace zat::model::settings

@@ -84,9 +84,7 @@ constexpr Entry kRefreshed[] = {
     {u"Check_tone_on", Source::Fixed,
      u"Тональные сигналы при ответе Хозяина на тревожный звонок, по которым можно "
      u"узнать сработавший вход"},
-    {u"Label40", Source::Fixed,
-     u"Интервал  выдачи периодической sms на Хозяина-1 (от 0 до 255, 0-выключено, цена "
-     u"единицы - около 10 минут)"},
+    {u"Label40", Source::Beside, nullptr},
     // Caption of the trigger conditions Check_zero1..8 ("Тревога (охрана), в случае").
     {u"Label6", Source::Fixed,
      u"Условие срабатывания входа (для входа постановки/снятия - условие постановки на "
