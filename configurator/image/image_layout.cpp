@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <map>
 
 #include "setting_table.h"
 
@@ -103,14 +104,6 @@ class Builder {
         f.texts = std::move(texts);
         fields.push_back(std::move(f));
     }
-    void number(int offset, TextField Form::*t) { numbers(offset, {member(t)}); }
-    void temperature(int offset, TextField Form::*t) {
-        Field f;
-        f.offset = offset;
-        f.encoding = Encoding::Temperature;
-        f.texts = {member(t)};
-        fields.push_back(std::move(f));
-    }
     void list(int offset, ListChoice Form::*l, int listOffset, OutOfList out) {
         Field f;
         f.offset = offset;
@@ -150,8 +143,11 @@ class Builder {
                      : s.slot.kind == Kind::Temperature ? Encoding::Temperature
                                                         : Encoding::TextSlot;
         f.terminator = s.slot.terminator;
-        f.texts = {TextRef{nullptr, TextRef::Array::None, -1, &s}};
+        f.texts = {settingRef(s)};
         fields.push_back(std::move(f));
+    }
+    static TextRef settingRef(const model::settings::TextSetting& s) {
+        return {nullptr, TextRef::Array::None, -1, &s};
     }
 
     static TextRef member(TextField Form::*t) { return {t, TextRef::Array::None, -1}; }
@@ -195,22 +191,22 @@ std::vector<Field> buildLayout() {
     // Bytes 11 to 18: the inputs reported to owner r, in byte 10 + r.
     for (int r = 1; r <= 8; ++r) b.row(10 + r, &F::MSFlexGrid_z_o, r, 0);
 
-    // Bytes 19 to 26: input filters.
-    b.numbers(19, {Builder::member(&F::Text_f_1), Builder::member(&F::Text_f_2),
-                   Builder::member(&F::Text_f_3), Builder::member(&F::Text_f_4),
-                   Builder::member(&F::Text_f_5), Builder::member(&F::Text_f_6),
-                   Builder::member(&F::Text_f_7), Builder::member(&F::Text_f_8)});
+    // Bytes 19 to 26: input filters (setting table).
 
     // Bytes 27 to 35: further input properties, one grid column each.
     int offset = 27;
     for (int col : {7, 10, 6, 9, 8, 3, 4, 5, 11}) b.column(offset++, props, col);
 
     // Bytes 36 to 56: the conference number and the balance request as AT-command pieces.
-    b.atFragment(36, 10, &F::Text_charge1, QByteArrayLiteral("ATD"), QByteArrayLiteral(";\r,"));
-    b.atFragment(46, 11, &F::Text_charge2, QByteArray(), QByteArrayLiteral("\"\r,"));
+    using model::settings::kBalanceRequest;
+    using model::settings::kConferenceNumber;
+    b.atFragment(kConferenceNumber.offset, kConferenceNumber.size, &F::Text_charge1,
+                 QByteArrayLiteral("ATD"), QByteArrayLiteral(";\r,"));
+    b.atFragment(kBalanceRequest.offset, kBalanceRequest.size, &F::Text_charge2, QByteArray(),
+                 QByteArrayLiteral("\"\r,"));
 
     // Bytes 57 to 227: dial records of owners 1 to 8, then of the data owner.
-    for (int k = 0; k <= 8; ++k) {
+    for (int k = 0; k < model::settings::kDialRecordCount; ++k) {
         Field f;
         f.offset = kDialRecordsOffset + kDialRecordSize * k;
         f.size = kDialRecordSize;
@@ -223,18 +219,15 @@ std::vector<Field> buildLayout() {
     // Bytes 249, 250: the SMS command code.
     {
         Field f;
-        f.offset = 249;
-        f.size = 2;
+        f.offset = model::settings::kCommandCode.offset;
+        f.size = model::settings::kCommandCode.size;
         f.encoding = Encoding::CodePair;
         f.texts = {Builder::member(&F::Text_pin)};
         b.fields.push_back(std::move(f));
     }
 
     // Bytes 257 to 271: periods, delays, thresholds and their flags.
-    b.number(261, &F::Text_lev_z6);
-    b.number(262, &F::Text_lev_12v);
     b.column(265, props, 12);
-    b.number(266, &F::Text_lev_low_batt);
     b.bits(267, {cell(&F::MSFlexGrid_temperature, 2, 9), cell(&F::MSFlexGrid_temperature, 1, 9),
                  check(&F::Check_oxrana_gprs), micLow(), micHigh(), choice(&F::Combo_del_oxrana),
                  check(&F::Check_beep_auto_off), choice(&F::Combo_del_alarm)});
@@ -246,10 +239,10 @@ std::vector<Field> buildLayout() {
     // Bytes 272 to 315: names of inputs 1 to 8 and outputs 1 to 3.
     {
         Field f;
-        f.offset = 272;
-        f.size = 44;
+        f.offset = model::settings::kNames.offset;
+        f.size = model::settings::kNames.size;
         f.encoding = Encoding::Names;
-        for (int i = 0; i <= 10; ++i) f.texts.push_back(Builder::name(i));
+        for (int i = 0; i < model::settings::kNameCount; ++i) f.texts.push_back(Builder::name(i));
         b.fields.push_back(std::move(f));
     }
 
@@ -274,9 +267,6 @@ std::vector<Field> buildLayout() {
         b.bits(355, bits);
     }
 
-    // Bytes 356 to 362: temperatures.
-    b.temperature(362, &F::Text_Tds);
-
     // Bytes 363 to 370: web server, stealth hours, voice-connection owners, automatic arming.
     b.bits(363,
            {check(&F::Check_gprs_clock), check(&F::Check_gprs_balance), check(&F::Check_on_line),
@@ -290,18 +280,19 @@ std::vector<Field> buildLayout() {
     b.list(370, &F::Combo_auto_oxrana_off, 0, OutOfList::FirstItem);
 
     // Bytes 384 to 1023: texts.
-    b.textSlot(448, 32, Builder::member(&F::Text_apn_sim1), ',');
-    b.textSlot(480, 25, Builder::member(&F::Text_ip), ',');
-    b.textSlot(505, 247, Builder::member(&F::Text_port), ',');
     b.textSlot(752, 16, Builder::phone(9), ';');
-    TextField Form::*shorts[] = {&F::Text_short1, &F::Text_short2, &F::Text_short3,
-                                 &F::Text_short4, &F::Text_short5, &F::Text_short6,
-                                 &F::Text_short7, &F::Text_short8};
-    for (int n = 0; n < 8; ++n) b.textSlot(768 + 32 * n, 32, Builder::member(shorts[n]), '\0');
 
-    // The text settings of the setting table, each in the slot it declares: numbers and
-    // temperatures of bytes 257 to 364, the e-mail topic and address at 384 and 416.
-    for (const model::settings::TextSetting& s : model::settings::textSettings()) b.setting(s);
+    // The text settings of the setting table, each in the slot it declares: the input
+    // filters (one run), numbers and temperatures of bytes 257 to 364, the e-mail topic and
+    // address, the GPRS server and the short alarm texts.
+    std::map<int, std::vector<TextRef>> runs;
+    for (const model::settings::TextSetting& s : model::settings::textSettings()) {
+        if (s.slot.run)
+            runs[s.slot.run].push_back(Builder::settingRef(s));
+        else
+            b.setting(s);
+    }
+    for (auto& [first, texts] : runs) b.numbers(first, std::move(texts));
 
     // Byte order, the order of the rules.
     std::stable_sort(b.fields.begin(), b.fields.end(),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "form.h"
+#include "setting_table.h"
 
 // The device keeps its whole configuration in 1024 bytes of non-volatile memory. This is
 // the one description of that image: which byte carries which setting and how. The encoder
@@ -93,8 +94,8 @@ struct Field {
 const std::vector<Field>& imageLayout();
 
 // The dial record of phone(i): records 0 to 7 carry owners 1 to 8, record 8 the data owner.
-inline constexpr int kDialRecordsOffset = 57;
-inline constexpr int kDialRecordSize = 19;
+inline constexpr int kDialRecordsOffset = model::settings::kDialRecord.offset;
+inline constexpr int kDialRecordSize = model::settings::kDialRecord.size;
 
 // Byte ranges that no setting fills: always 0x00, never read.
 struct ByteRange {

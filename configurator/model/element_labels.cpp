@@ -65,7 +65,6 @@ std::map<QString, Entry> buildTable() {
     fixed(QStringLiteral("Text_pin"), kModes, QStringLiteral("Код для SMS-команд управления"));
     label(QStringLiteral("Text_charge2"), kModes, QStringLiteral("Label21"));
     label(QStringLiteral("phone(9)"), kModes, QStringLiteral("Label59"));
-    fixed(QStringLiteral("Text_Tds"), kModes, QStringLiteral("термостат по внешней Т"));
     for (const char* c : {"Check_busy_on", "Check_full_circle", "Check_tone_on", "Check_bez_call",
                           "Check_start_sms", "Check_beep_bez_gsm", "Check_clock_off"})
         own(QString::fromLatin1(c), kModes);
@@ -77,8 +76,6 @@ std::map<QString, Entry> buildTable() {
     for (int k = 1; k <= 8; ++k) {
         label(QStringLiteral("Text_z(%1)").arg(k - 1), kInputs, QStringLiteral("Label33"),
               input(k));
-        label(QStringLiteral("Text_short%1").arg(k), kInputs, QStringLiteral("Label27"), input(k));
-        label(QStringLiteral("Text_f_%1").arg(k), kInputs, QStringLiteral("Label24"), input(k));
         label(QStringLiteral("Check_zero%1").arg(k), kInputs, QStringLiteral("Label6"), input(k));
     }
     for (int k = 1; k <= 3; ++k) {
@@ -96,11 +93,6 @@ std::map<QString, Entry> buildTable() {
     fixed(QStringLiteral("Combo_del_oxrana"), kInputs, QStringLiteral("задержка охраны, единицы"));
     fixed(QStringLiteral("Combo_short_beep"), kInputs, QStringLiteral("короткий сигнал Сирены, с"));
     own(QStringLiteral("Check_beep_auto_off"), kInputs);
-    const QString thresholds = QStringLiteral("порог напряжения, *0.1В");
-    fixed(QStringLiteral("Text_lev_12v"), kInputs, QStringLiteral("питание 220В"), thresholds);
-    fixed(QStringLiteral("Text_lev_low_batt"), kInputs, QStringLiteral("разряд аккумулятора"),
-          thresholds);
-    fixed(QStringLiteral("Text_lev_z6"), kInputs, QStringLiteral("аналоговый вход"), thresholds);
 
     // Page "ЗВОНОК ХОЗЯИНА".
     label(QStringLiteral("MSFlexGrid_owner_call"), kOwnerCall, QStringLiteral("Label5"),
@@ -140,10 +132,8 @@ std::map<QString, Entry> buildTable() {
     for (const char* c : {"Check_gprs", "Check_on_line", "Check_gprs_clock", "Check_gprs_balance",
                           "Check_alarm_gprs", "Check_oxrana_gprs"})
         own(QString::fromLatin1(c), kGprs);
-    // The server fields' captions are the rows of MSFlexGrid_gprs_label; see settingPlace.
-    own(QStringLiteral("Text_apn_sim1"), kGprs);
-    own(QStringLiteral("Text_ip"), kGprs);
-    own(QStringLiteral("Text_port"), kGprs);
+    // The server fields (in the setting table) have the rows of MSFlexGrid_gprs_label for
+    // captions; see settingPlace.
     fixed(QStringLiteral("MSFlexGrid_gprs_label"), kGprs, QStringLiteral("Подписи веб-сервера"));
 
     // Page "CSD-соединение".

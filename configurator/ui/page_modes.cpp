@@ -133,7 +133,7 @@ QWidget* temperatures(PageKit& kit, QWidget* parent) {
     g->addWidget(kit.field(f.Text_DS_Tmin, box, 4), 2, 1);
     g->addWidget(kit.field(f.Text_DS_Tmax, box, 4), 2, 2);
     g->addWidget(kit.field(f.Text_DS_Tfiltr, box, 4), 2, 3);
-    g->addWidget(PageKit::caption(QStringLiteral("термостат по внешней Т"), box), 3, 0);
+    g->addWidget(PageKit::caption(model::settings::captionOf(f.Text_Tds.name()), box), 3, 0);
     g->addWidget(kit.field(f.Text_Tds, box, 4), 3, 1);
     g->setColumnStretch(4, 1);
     v->addLayout(g);
