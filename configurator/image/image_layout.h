@@ -35,6 +35,10 @@ struct Bit {
     model::Grid Form::*grid = nullptr;
     int row = 0;
     int col = 0;
+    const char16_t* element = nullptr;  // the element's name: the window's and the files'
+
+    // "Check_ring1", "MSFlexGrid_z_o(1,0)" (cellName); "" for a bit that carries nothing.
+    QString name() const;
 };
 
 // A text field of the form: a plain member, an element of phone() or Text_z(), or a text
@@ -44,8 +48,11 @@ struct TextRef {
     enum class Array { None, Phone, Name } array = Array::None;
     int index = -1;
     const model::settings::TextSetting* setting = nullptr;
+    const char16_t* element = nullptr;  // a plain member: its element name
 
     model::TextField& of(Form& form) const;
+    // The element's full name ("phone(3)", "Text_short1"), without a window.
+    QString name() const;
 };
 
 enum class Encoding {
@@ -74,6 +81,7 @@ struct Field {
     std::array<Bit, 8> bits{};   // Bits: bit 0 first
     std::vector<TextRef> texts;  // the text fields, one per byte for Number and per name
     model::ListChoice Form::*list = nullptr;
+    const char16_t* listName = nullptr;
     int listOffset = 0;
     OutOfList outOfList = OutOfList::Refuse;
     QByteArray prefix;      // AtFragment
@@ -85,7 +93,7 @@ struct Field {
     // Characters a text can have inside the field, its closing bytes left room.
     int capacity() const;
     // "байт 342 (Combo_out1)": how messages name the field.
-    QString describe(Form& form) const;
+    QString describe() const;
 };
 
 // Every field in byte order. The encoder writes and the decoder assigns in this order, which
