@@ -37,7 +37,7 @@ struct Bit {
     int col = 0;
     const char16_t* element = nullptr;  // the element's name: the window's and the files'
 
-    // "Check_ring1", "MSFlexGrid_z_o(1,0)" (cellName); "" for a bit that carries nothing.
+    // "Check_sms3", "MSFlexGrid_z_o(1,0)" (cellName); "" for a bit that carries nothing.
     QString name() const;
 };
 
