@@ -143,13 +143,13 @@ TEST_F(ZatcfgDevice, ASilentDeviceEndsTheCommandAtItsTimeLimit) {
     Simulator sim({QStringLiteral("--silent")});
     ASSERT_FALSE(sim.tty().isEmpty());
     const Outcome r = zatcfg({QStringLiteral("status"), QStringLiteral("--port"), sim.tty(),
-                              QStringLiteral("--timeout"), QStringLiteral("2")});
+                              QStringLiteral("--timeout"), QStringLiteral("1")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_EQ(r.err, QStringLiteral("zatcfg: no answer from the device within 2 s: no status "
+    EXPECT_EQ(r.err, QStringLiteral("zatcfg: no answer from the device within 1 s: no status "
                                     "frame came on %1\n")
                          .arg(sim.tty()));
-    EXPECT_GE(r.elapsedMs, 2000);
+    EXPECT_GE(r.elapsedMs, 1000);
     // Well before the default limit of 30 s, with room for a loaded machine.
     EXPECT_LT(r.elapsedMs, 5000);
 }
@@ -173,7 +173,7 @@ TEST_F(ZatcfgDevice, ReadOfSeveralPortsSavesOneFilePerPort) {
     ASSERT_FALSE(b.tty().isEmpty());
     const Outcome r = zatcfg({QStringLiteral("read"), QStringLiteral("--port"),
                               a.tty() + u',' + b.tty(), QStringLiteral("--timeout"),
-                              QStringLiteral("2"), QStringLiteral("-o"), path("out")});
+                              QStringLiteral("1"), QStringLiteral("-o"), path("out")});
     EXPECT_EQ(r.exitCode, 2);
     const QStringList l = lines(r.out);
     ASSERT_EQ(l.size(), 3) << r.out.toStdString();
@@ -185,12 +185,12 @@ TEST_F(ZatcfgDevice, ReadOfSeveralPortsSavesOneFilePerPort) {
 }
 
 TEST_F(ZatcfgDevice, MonitorShowsTheZoneTheSimulatorTrips) {
-    // Input 3 goes into alarm 1.5 s after the simulator starts, and back 0.5 s later.
+    // Input 3 goes into alarm 1 s after the simulator starts, and back 0.3 s later.
     Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("100"),
-                   QStringLiteral("--inputs-at"), QStringLiteral("1500:0x04,2000:0")});
+                   QStringLiteral("--inputs-at"), QStringLiteral("1000:0x04,1300:0")});
     ASSERT_FALSE(sim.tty().isEmpty());
     const Outcome r = zatcfg({QStringLiteral("monitor"), QStringLiteral("--port"), sim.tty(),
-                              QStringLiteral("--count"), QStringLiteral("30")});
+                              QStringLiteral("--count"), QStringLiteral("20")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList l = lines(r.out);
     ASSERT_EQ(l.size(), 3) << r.out.toStdString();
@@ -219,7 +219,7 @@ TEST_F(ZatcfgDevice, MonitorShowsAZoneTrippedBySignal) {
     QProcess monitor;
     monitor.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
                   {QStringLiteral("monitor"), QStringLiteral("--port"), sim.tty(),
-                   QStringLiteral("--count"), QStringLiteral("30")});
+                   QStringLiteral("--count"), QStringLiteral("12")});
     ASSERT_TRUE(monitor.waitForStarted(5000));
     // The first line (everything) shows the monitor is watching; then the zone trips.
     ASSERT_TRUE(monitor.waitForReadyRead(5000));
@@ -462,7 +462,8 @@ TEST_F(ZatcfgDevice, CommandLinesThatCannotWorkEndWithOneLine) {
 
 TEST_F(ZatcfgDevice, TextFromTheDeviceNeverReachesTheTerminalRaw) {
     // A version text that would clear the screen and break the warning's line.
-    Simulator sim({QStringLiteral("--version-text"), QStringLiteral("\x1b[2\r\n")});
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("250"),
+                   QStringLiteral("--version-text"), QStringLiteral("\x1b[2\r\n")});
     ASSERT_FALSE(sim.tty().isEmpty());
     const Outcome r = zatcfg({QStringLiteral("status"), QStringLiteral("--port"), sim.tty()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
