@@ -244,6 +244,16 @@ class ZatcfgCommands : public ::testing::Test {
         });
     }
 
+    // A monitor that would watch for ever is cut off after a minute of simulated time: its
+    // line is lost, which ends the command, and the test fails.
+    void stopAfterAMinute(Line& l) {
+        clock.schedule(60000, [&l] {
+            if (!l.port) return;
+            ADD_FAILURE() << "the command still ran after a minute";
+            l.port->loseLine();
+        });
+    }
+
     QTemporaryDir dir;
     SimClock clock;
     std::map<QString, std::unique_ptr<Line>> lines_;
@@ -448,6 +458,7 @@ TEST_F(ZatcfgCommands, CtrlCEndsAMonitorOverACallAfterHangingUp) {
             signalLater(1000, SIGINT);
         }
     });
+    stopAfterAMinute(l);
     const Outcome r = zatcfg({QStringLiteral("monitor"), QStringLiteral("--port"), l.path,
                               QStringLiteral("--csd"), QStringLiteral("1")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -475,6 +486,7 @@ TEST_F(ZatcfgCommands, AClosedOutputEndsAMonitorOverACallAfterHangingUp) {
         clock.schedule(50, reader);
     };
     clock.schedule(50, reader);
+    stopAfterAMinute(l);
     const Outcome r =
         zatcfg({QStringLiteral("monitor"), QStringLiteral("--json"), QStringLiteral("--port"),
                 l.path, QStringLiteral("--csd"), QStringLiteral("1")},
