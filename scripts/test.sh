@@ -22,13 +22,15 @@ if command -v ccache >/dev/null; then
     LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-# The ten slowest tests of the run just made: CTest keeps each test's last time in its cost
-# file ("name runs seconds" a line).
+# The ten slowest tests of the run just made, from the JUnit report CTest wrote for it (not
+# from CTest's cost file, which keeps the times of tests that no longer exist).
 slowest_tests() {
-    local costs=$1/Testing/Temporary/CTestCostData.txt
-    [ -f "$costs" ] || return 0
+    local report=$1/Testing/last-run.xml
+    [ -f "$report" ] || return 0
     echo "Slowest tests ($1):"
-    awk 'NF == 3 { printf "%8.2f s  %s\n", $3, $1 }' "$costs" | sort -rn | head -n 10
+    grep -o '<testcase name="[^"]*" classname="[^"]*" time="[^"]*"' "$report" |
+        sed -E 's/<testcase name="([^"]*)" .* time="([^"]*)"/\2 \1/' |
+        sort -rn | head -n 10 | awk '{ printf "%8.2f s  %s\n", $1, $2 }'
 }
 
 run_suite() {
@@ -36,7 +38,9 @@ run_suite() {
     cmake -S . -B "$dir" -G Ninja "${LAUNCHER[@]}" "$@" >/dev/null
     cmake --build "$dir" -j "$JOBS"
     local status=0
-    (cd "$dir" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 300) || status=$?
+    rm -f "$dir/Testing/last-run.xml"
+    (cd "$dir" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 300 \
+        --output-junit Testing/last-run.xml) || status=$?
     slowest_tests "$dir"
     return "$status"
 }

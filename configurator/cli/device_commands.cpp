@@ -64,6 +64,12 @@ PortFactsSource& portFacts() {
     return facts;
 }
 
+// The pump the commands wait through; none: each run makes a Qt event loop of its own.
+EventPump*& givenPump() {
+    static EventPump* pump = nullptr;
+    return pump;
+}
+
 void refuseExtra(const QStringList& args, qsizetype count) {
     if (args.size() > count) throw UsageError(QStringLiteral("unexpected \"%1\"").arg(args[count]));
 }
@@ -131,7 +137,8 @@ QString failureText(const std::exception_ptr& e) {
 // With several, one result line per port and a summary; the exit status is 0 only when
 // every port succeeded (1 when one found differences).
 int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const PortBody& body) {
-    QtEventPump pump;
+    std::optional<QtEventPump> ownPump;
+    EventPump& pump = givenPump() ? *givenPump() : ownPump.emplace();
     const bool many = o.ports.size() > 1;
     std::shared_ptr<LineTrace> trace;
     if (!o.tracePath.isEmpty()) {
@@ -696,8 +703,10 @@ DeviceOptions takeDeviceOptions(QStringList& args) {
     return o;
 }
 
-std::vector<Command> deviceCommands(SerialPortFactory makePort, PortFactsSource facts) {
+std::vector<Command> deviceCommands(SerialPortFactory makePort, PortFactsSource facts,
+                                    EventPump* pump) {
     portFacts() = std::move(facts);
+    givenPump() = pump;
     auto bind = [makePort](int (*run)(const QStringList&, const SerialPortFactory&)) {
         return [makePort, run](const QStringList& args) { return run(args, makePort); };
     };

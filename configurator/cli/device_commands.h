@@ -13,8 +13,9 @@
 #include "serial_port_info.h"
 
 namespace zat {
+class EventPump;
 class SerialPort;
-}
+}  // namespace zat
 namespace zat::model {
 class Form;
 }
@@ -29,8 +30,11 @@ using PortFactsSource = std::function<PortFacts()>;
 
 // read, write, status, clock and sms: the commands that talk to a device or a modem. The
 // facts give the backups the serial numbers of USB adapters; without them only the port
-// names them.
-std::vector<Command> deviceCommands(SerialPortFactory makePort, PortFactsSource facts = {});
+// names them. Every wait of a command goes through `pump` when one is given (the tests'
+// simulated clock; it must outlive the commands), else through a Qt event loop of the
+// command's own.
+std::vector<Command> deviceCommands(SerialPortFactory makePort, PortFactsSource facts = {},
+                                    EventPump* pump = nullptr);
 
 // One port named by --port.
 struct PortTarget {

@@ -108,119 +108,6 @@ TEST_F(ZatcfgDevice, ReadWritesTheSimulatorsSettingsAsAConfigurationFile) {
     EXPECT_EQ(dump(kept[0]), got);
 }
 
-TEST_F(ZatcfgDevice, WriteStoresTheFilesImageInTheSimulator) {
-    const QString stored = path("device.bin");
-    Simulator sim(
-        {QStringLiteral("--status-ms"), QStringLiteral("250"), QStringLiteral("--image"), stored});
-    ASSERT_FALSE(sim.tty().isEmpty());
-    ASSERT_EQ(
-        zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("factory.php")}).exitCode, 0);
-    const Outcome r =
-        zatcfg({QStringLiteral("write"), QStringLiteral("--port"), sim.tty(), path("factory.php")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(QStringLiteral("verified"))) << r.out.data();
-
-    const auto scan = files::scanGprsFile(QString::fromLatin1(readBytes(path("factory.php"))));
-    ASSERT_TRUE(scan.imageDigits);
-    EXPECT_EQ(readBytes(stored).toHex().toUpper(), scan.imageDigits->toLatin1());
-}
-
-TEST_F(ZatcfgDevice, WriteKeepsWhatItReplacesReadsBackAndVerifyCompares) {
-    const QString stored = path("device.bin");
-    Simulator sim(
-        {QStringLiteral("--image"), stored, QStringLiteral("--status-ms"), QStringLiteral("500")});
-    ASSERT_FALSE(sim.tty().isEmpty());
-    ASSERT_EQ(zatcfg({QStringLiteral("read"), QStringLiteral("--port"), sim.tty(),
-                      QStringLiteral("--no-backup"), QStringLiteral("-o"), path("before.php")})
-                  .exitCode,
-              0);
-    EXPECT_TRUE(backupFiles("read").isEmpty());
-    ASSERT_EQ(zatcfg({QStringLiteral("set"), path("before.php"), QStringLiteral("-o"),
-                      path("site.php"), QStringLiteral("Text_short1=Kitchen")})
-                  .exitCode,
-              0);
-
-    const Outcome w =
-        zatcfg({QStringLiteral("write"), QStringLiteral("--port"), sim.tty(), path("site.php")});
-    ASSERT_EQ(w.exitCode, 0) << w.err.toStdString();
-    EXPECT_TRUE(w.err.isEmpty()) << w.err.toStdString();
-    // What the write replaced and what the device sent back, each a file dump opens.
-    ASSERT_EQ(backupFiles("before-write").size(), 1);
-    ASSERT_EQ(backupFiles("read-back").size(), 1);
-    EXPECT_EQ(dump(backupFiles("before-write")[0]), dump(path("before.php")));
-    EXPECT_EQ(dump(backupFiles("read-back")[0]), dump(path("site.php"))) << "the same settings";
-
-    const Outcome same =
-        zatcfg({QStringLiteral("verify"), QStringLiteral("--port"), sim.tty(), path("site.php")});
-    EXPECT_EQ(same.exitCode, 0) << same.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(same.out).startsWith(QStringLiteral("same"))) << same.out.data();
-
-    const Outcome differs =
-        zatcfg({QStringLiteral("verify"), QStringLiteral("--port"), sim.tty(), path("before.php")});
-    EXPECT_EQ(differs.exitCode, 1) << differs.err.toStdString();
-    const QStringList listed = lines(differs.out);
-    ASSERT_EQ(listed.size(), 1) << differs.out.data();
-    EXPECT_TRUE(listed[0].startsWith(QStringLiteral("Text_short1"))) << listed[0].toStdString();
-    EXPECT_TRUE(listed[0].endsWith(QStringLiteral(" -> Kitchen"))) << listed[0].toStdString();
-
-    // A backup on demand, into the folder or into a file of the installer's choosing.
-    const Outcome b = zatcfg({QStringLiteral("backup"), QStringLiteral("--port"), sim.tty()});
-    ASSERT_EQ(b.exitCode, 0) << b.err.toStdString();
-    const QString kept = QString::fromUtf8(b.out).trimmed();
-    EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir(backups()).absolutePath());
-    EXPECT_EQ(dump(kept), dump(path("site.php")));
-    ASSERT_EQ(zatcfg({QStringLiteral("backup"), QStringLiteral("--port"), sim.tty(),
-                      QStringLiteral("-o"), path("mine.php")})
-                  .exitCode,
-              0);
-    EXPECT_EQ(dump(path("mine.php")), dump(kept));
-}
-
-TEST_F(ZatcfgDevice, ADeviceThatStoresAByteWronglyFailsTheWriteAndNamesTheSetting) {
-    Simulator sim({QStringLiteral("--corrupt-byte"), QStringLiteral("768"),
-                   QStringLiteral("--status-ms"), QStringLiteral("500")});
-    ASSERT_FALSE(sim.tty().isEmpty());
-    ASSERT_EQ(
-        zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("factory.php")}).exitCode, 0);
-
-    const Outcome r =
-        zatcfg({QStringLiteral("write"), QStringLiteral("--port"), sim.tty(), path("factory.php")});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("holds others"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Text_short1"))) << r.err.toStdString();
-
-    // Without the check only the acknowledgement counts, and nothing is kept.
-    const QStringList keptBefore = QDir(backups()).entryList(QDir::Files);
-    const Outcome unchecked =
-        zatcfg({QStringLiteral("write"), QStringLiteral("--port"), sim.tty(),
-                QStringLiteral("--no-verify"), QStringLiteral("--no-backup"), path("factory.php")});
-    EXPECT_EQ(unchecked.exitCode, 0) << unchecked.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(unchecked.out).startsWith(QStringLiteral("acknowledged")));
-    EXPECT_EQ(QDir(backups()).entryList(QDir::Files), keptBefore);
-}
-
-TEST_F(ZatcfgDevice, ABackupFolderThatCannotBeWrittenDoesNotStopTheWrite) {
-    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("500")});
-    ASSERT_FALSE(sim.tty().isEmpty());
-    ASSERT_EQ(
-        zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("factory.php")}).exitCode, 0);
-    QFile blocker(path("blocker"));  // a file where the data folder should be
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    QProcessEnvironment env = environment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), blocker.fileName());
-
-    const Outcome r = zatcfg(
-        {QStringLiteral("write"), QStringLiteral("--port"), sim.tty(), path("factory.php")}, env);
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(QStringLiteral("verified")));
-    EXPECT_TRUE(
-        r.err.contains(QStringLiteral("warning: no backup of the device's settings was kept")))
-        << r.err.toStdString();
-}
-
 TEST_F(ZatcfgDevice, StatusAndClockThroughAComItemOfThePortMap) {
     Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("250"),
                    QStringLiteral("--version-text"), QStringLiteral("2h5.0")});
@@ -252,93 +139,31 @@ TEST_F(ZatcfgDevice, StatusAndClockThroughAComItemOfThePortMap) {
     EXPECT_LE(std::abs(before.secsTo(device)), 30);
 }
 
-TEST_F(ZatcfgDevice, CsdDialsThroughTheModemAndHangsUp) {
-    const QString log = path("sim.log");
-    Simulator sim({QStringLiteral("--modem"), QStringLiteral("--status-ms"), QStringLiteral("500"),
-                   QStringLiteral("--log"), log});
-    ASSERT_FALSE(sim.tty().isEmpty());
-    const Outcome r = zatcfg({QStringLiteral("status"), QStringLiteral("--port"), sim.tty(),
-                              QStringLiteral("--csd"), QStringLiteral("1")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(lines(r.out).value(0), QStringLiteral("version=2i0.1"));
-    const QString heard = QString::fromUtf8(readBytes(log));
-    const qsizetype init = heard.indexOf(QStringLiteral("ATZ"));
-    const qsizetype dial = heard.indexOf(QStringLiteral("ATD1"));
-    const qsizetype hangUp = heard.indexOf(QStringLiteral("ATH"));
-    EXPECT_GE(init, 0);
-    EXPECT_GT(dial, init);
-    EXPECT_GT(hangUp, dial);
-}
-
 TEST_F(ZatcfgDevice, ASilentDeviceEndsTheCommandAtItsTimeLimit) {
     Simulator sim({QStringLiteral("--silent")});
     ASSERT_FALSE(sim.tty().isEmpty());
     const Outcome r = zatcfg({QStringLiteral("status"), QStringLiteral("--port"), sim.tty(),
-                              QStringLiteral("--timeout"), QStringLiteral("2")});
+                              QStringLiteral("--timeout"), QStringLiteral("1")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_EQ(r.err, QStringLiteral("zatcfg: no answer from the device within 2 s: no status "
+    EXPECT_EQ(r.err, QStringLiteral("zatcfg: no answer from the device within 1 s: no status "
                                     "frame came on %1\n")
                          .arg(sim.tty()));
-    EXPECT_GE(r.elapsedMs, 2000);
+    EXPECT_GE(r.elapsedMs, 1000);
     // Well before the default limit of 30 s, with room for a loaded machine.
     EXPECT_LT(r.elapsedMs, 5000);
 }
 
-TEST_F(ZatcfgDevice, ReadAndWriteAnswerTheFirstFrameAndEndAtTheReply) {
+TEST_F(ZatcfgDevice, ReadAnswersTheFirstFrameAndEndsAtTheReply) {
     // The simulator's first frame comes one period after its start; a read then takes
-    // milliseconds, a write its 8 s of pauses. Waiting for a 2 s tick would add 2 to 4 s.
-    // The limits are loose (a loaded machine); the benchmark measures the figures.
-    const QString stored = path("device.bin");
-    Simulator sim(
-        {QStringLiteral("--status-ms"), QStringLiteral("1000"), QStringLiteral("--image"), stored});
+    // milliseconds. Waiting for a 2 s tick would add 2 to 4 s. The limit is loose (a loaded
+    // machine); the write's timing is checked on the simulated clock (zatcfg_commands_test).
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("1000")});
     ASSERT_FALSE(sim.tty().isEmpty());
     const Outcome read = zatcfg({QStringLiteral("read"), QStringLiteral("--port"), sim.tty(),
                                  QStringLiteral("-o"), path("read.php")});
     ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
     EXPECT_LT(read.elapsedMs, 1000 + 1500);
-
-    // Without the backup read before and the check read after, as the figures are given.
-    const Outcome write = zatcfg({QStringLiteral("write"), QStringLiteral("--no-backup"),
-                                  QStringLiteral("--no-verify"), QStringLiteral("--port"),
-                                  sim.tty(), path("read.php")});
-    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
-    EXPECT_GE(write.elapsedMs, 8000);
-    EXPECT_LT(write.elapsedMs, 1000 + 8300 + 1500);
-}
-
-TEST_F(ZatcfgDevice, WriteToFourPortsAtOnceReportsEachAndFailsForTheOneThatRefused) {
-    std::vector<std::unique_ptr<Simulator>> sims;
-    QStringList args = {QStringLiteral("write")};
-    for (int i = 0; i < 4; ++i) {
-        QStringList simArgs = {QStringLiteral("--status-ms"), QStringLiteral("250"),
-                               QStringLiteral("--image"), path("device%1.bin").arg(i)};
-        if (i == 2) simArgs << QStringLiteral("--refuse-writes");
-        sims.push_back(std::make_unique<Simulator>(simArgs));
-        ASSERT_FALSE(sims.back()->tty().isEmpty());
-    }
-    // Repeated and as a list.
-    args << QStringLiteral("--port") << sims[0]->tty() << QStringLiteral("--port")
-         << sims[1]->tty() + u',' + sims[2]->tty() + u',' + sims[3]->tty();
-    ASSERT_EQ(
-        zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("factory.php")}).exitCode, 0);
-    const Outcome r = zatcfg(args << path("factory.php"));
-    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
-    const QStringList l = lines(r.out);
-    ASSERT_EQ(l.size(), 5) << r.out.toStdString();
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(l[i].startsWith(sims[std::size_t(i)]->tty() + QStringLiteral(": ")));
-        EXPECT_EQ(l[i].contains(QStringLiteral(": FAILED: the device refused")), i == 2)
-            << l[i].toStdString();
-    }
-    EXPECT_EQ(l[4], QStringLiteral("3 of 4 ports done, 1 failed"));
-    const auto scan = files::scanGprsFile(QString::fromLatin1(readBytes(path("factory.php"))));
-    ASSERT_TRUE(scan.imageDigits);
-    for (int i : {0, 1, 3})
-        EXPECT_EQ(readBytes(path("device%1.bin").arg(i)).toHex().toUpper(),
-                  scan.imageDigits->toLatin1());
-    // Together, not one after the other (four writes would take 32 s).
-    EXPECT_LT(r.elapsedMs, 8000 + 4000);
 }
 
 TEST_F(ZatcfgDevice, ReadOfSeveralPortsSavesOneFilePerPort) {
@@ -348,7 +173,7 @@ TEST_F(ZatcfgDevice, ReadOfSeveralPortsSavesOneFilePerPort) {
     ASSERT_FALSE(b.tty().isEmpty());
     const Outcome r = zatcfg({QStringLiteral("read"), QStringLiteral("--port"),
                               a.tty() + u',' + b.tty(), QStringLiteral("--timeout"),
-                              QStringLiteral("2"), QStringLiteral("-o"), path("out")});
+                              QStringLiteral("1"), QStringLiteral("-o"), path("out")});
     EXPECT_EQ(r.exitCode, 2);
     const QStringList l = lines(r.out);
     ASSERT_EQ(l.size(), 3) << r.out.toStdString();
@@ -360,12 +185,12 @@ TEST_F(ZatcfgDevice, ReadOfSeveralPortsSavesOneFilePerPort) {
 }
 
 TEST_F(ZatcfgDevice, MonitorShowsTheZoneTheSimulatorTrips) {
-    // Input 3 goes into alarm 1.5 s after the simulator starts, and back 0.5 s later.
+    // Input 3 goes into alarm 1 s after the simulator starts, and back 0.3 s later.
     Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("100"),
-                   QStringLiteral("--inputs-at"), QStringLiteral("1500:0x04,2000:0")});
+                   QStringLiteral("--inputs-at"), QStringLiteral("1000:0x04,1300:0")});
     ASSERT_FALSE(sim.tty().isEmpty());
     const Outcome r = zatcfg({QStringLiteral("monitor"), QStringLiteral("--port"), sim.tty(),
-                              QStringLiteral("--count"), QStringLiteral("30")});
+                              QStringLiteral("--count"), QStringLiteral("20")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList l = lines(r.out);
     ASSERT_EQ(l.size(), 3) << r.out.toStdString();
@@ -394,7 +219,7 @@ TEST_F(ZatcfgDevice, MonitorShowsAZoneTrippedBySignal) {
     QProcess monitor;
     monitor.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
                   {QStringLiteral("monitor"), QStringLiteral("--port"), sim.tty(),
-                   QStringLiteral("--count"), QStringLiteral("30")});
+                   QStringLiteral("--count"), QStringLiteral("12")});
     ASSERT_TRUE(monitor.waitForStarted(5000));
     // The first line (everything) shows the monitor is watching; then the zone trips.
     ASSERT_TRUE(monitor.waitForReadyRead(5000));
@@ -407,25 +232,21 @@ TEST_F(ZatcfgDevice, MonitorShowsAZoneTrippedBySignal) {
     EXPECT_EQ(l[1].section(u' ', 1), QStringLiteral("input1=АЛАРМ"));
 }
 
-TEST_F(ZatcfgDevice, CtrlCEndsAMonitorOverACallAfterHangingUp) {
-    const QString log = path("sim.log");
-    Simulator sim({QStringLiteral("--modem"), QStringLiteral("--status-ms"), QStringLiteral("100"),
-                   QStringLiteral("--log"), log});
+// The program's own handling of a real Ctrl+C; the hang-up of a call it makes first is
+// checked on the simulated clock (zatcfg_commands_test).
+TEST_F(ZatcfgDevice, CtrlCEndsAMonitorWithExitStatusZero) {
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("100")});
     ASSERT_FALSE(sim.tty().isEmpty());
     QProcess monitor;
     monitor.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
-                  {QStringLiteral("monitor"), QStringLiteral("--port"), sim.tty(),
-                   QStringLiteral("--csd"), QStringLiteral("1")});
+                  {QStringLiteral("monitor"), QStringLiteral("--port"), sim.tty()});
     ASSERT_TRUE(monitor.waitForStarted(5000));
     // Watching once the first line is out.
-    ASSERT_TRUE(monitor.waitForReadyRead(20000));
+    ASSERT_TRUE(monitor.waitForReadyRead(5000));
     ::kill(pid_t(monitor.processId()), SIGINT);
-    ASSERT_TRUE(monitor.waitForFinished(20000));
+    ASSERT_TRUE(monitor.waitForFinished(5000));
     EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(monitor.exitCode(), 0) << monitor.readAllStandardError().toStdString();
-    const QString heard = QString::fromUtf8(readBytes(log));
-    EXPECT_GT(heard.indexOf(QStringLiteral("ATH")), heard.indexOf(QStringLiteral("ATD1")))
-        << heard.toStdString();
 }
 
 TEST_F(ZatcfgDevice, BenchFilesGoIntoADirectoryForOnePortAsForSeveralAndNameThePort) {
@@ -514,56 +335,50 @@ bool waitForText(const QString& file, const QByteArray& text, int limitMs) {
     return true;
 }
 
-TEST_F(ZatcfgDevice, SigtermMidWriteOverACallHangsUpAndSaysTheDeviceMayHoldPartOfIt) {
+// A real SIGTERM in the middle of a write: exit status 128 + 15 and the line that says what
+// the device may hold. Over a call (hung up first) on the simulated clock: zatcfg_commands_test.
+TEST_F(ZatcfgDevice, SigtermMidWriteEndsWithItsStatusAndSaysTheDeviceMayHoldPartOfIt) {
     const QString log = path("sim.log");
-    Simulator sim({QStringLiteral("--modem"), QStringLiteral("--status-ms"), QStringLiteral("300"),
-                   QStringLiteral("--log"), log});
+    Simulator sim(
+        {QStringLiteral("--status-ms"), QStringLiteral("100"), QStringLiteral("--log"), log});
     ASSERT_FALSE(sim.tty().isEmpty());
     ASSERT_EQ(
         zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("factory.php")}).exitCode, 0);
     QProcess write;
     write.setProcessEnvironment(environment());
-    write.start(
-        QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
-        {QStringLiteral("write"), QStringLiteral("--port"), sim.tty(), QStringLiteral("--csd"),
-         QStringLiteral("1"), QStringLiteral("--no-backup"), path("factory.php")});
+    write.start(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
+                {QStringLiteral("write"), QStringLiteral("--port"), sim.tty(),
+                 QStringLiteral("--no-backup"), path("factory.php")});
     ASSERT_TRUE(write.waitForStarted(5000));
-    // A few blocks into the write.
-    ASSERT_TRUE(waitForText(log, "write header", 30000)) << readBytes(log).toStdString();
-    QThread::msleep(1500);
+    // A block or two into the write.
+    ASSERT_TRUE(waitForText(log, "write header", 5000)) << readBytes(log).toStdString();
+    QThread::msleep(700);
     ::kill(pid_t(write.processId()), SIGTERM);
-    ASSERT_TRUE(write.waitForFinished(30000));
+    ASSERT_TRUE(write.waitForFinished(5000));
     EXPECT_EQ(write.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(write.exitCode(), 128 + SIGTERM);
     const QString err = QString::fromUtf8(write.readAllStandardError());
-    EXPECT_TRUE(
-        err.contains(QStringLiteral("interrupted (SIGTERM) during the write: the device may "
-                                    "hold part of the new settings; write the file again; "
-                                    "the call was hung up")))
+    EXPECT_EQ(err, QStringLiteral("zatcfg: interrupted (SIGTERM) during the write: the device may "
+                                  "hold part of the new settings; write the file again\n"))
         << err.toStdString();
-    const QString heard = QString::fromUtf8(readBytes(log));
-    EXPECT_GT(heard.indexOf(QStringLiteral("command ATH")),
-              heard.indexOf(QStringLiteral("write header")))
-        << heard.toStdString();
+    EXPECT_FALSE(readBytes(log).contains("write body")) << readBytes(log).toStdString();
 }
 
-TEST_F(ZatcfgDevice, AClosedOutputEndsAMonitorOverACallAfterHangingUp) {
-    const QString log = path("sim.log");
-    Simulator sim({QStringLiteral("--modem"), QStringLiteral("--status-ms"), QStringLiteral("100"),
-                   QStringLiteral("--log"), log});
+// A real pipe whose reader goes away ends a monitor that would otherwise watch for ever.
+// Over a call (hung up first) on the simulated clock: zatcfg_commands_test.
+TEST_F(ZatcfgDevice, AClosedOutputEndsAMonitor) {
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("100")});
     ASSERT_FALSE(sim.tty().isEmpty());
     // The reader takes the first line and goes away.
-    const Outcome r =
-        test::runProcess(QStringLiteral("/bin/sh"),
-                         {QStringLiteral("-c"),
-                          QStringLiteral("\"$0\" monitor --json --port \"$1\" --csd 1 | head -1"),
-                          QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"), sim.tty()},
-                         dir.path(), environment());
+    const Outcome r = test::runProcess(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("\"$0\" monitor --json --port \"$1\" | head -1"),
+         QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"), sim.tty()},
+        dir.path(), environment());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("{")) << r.out.toStdString();
-    const QString heard = QString::fromUtf8(readBytes(log));
-    EXPECT_GT(heard.indexOf(QStringLiteral("command ATH")), heard.indexOf(QStringLiteral("ATD1")))
-        << heard.toStdString();
+    EXPECT_EQ(r.out.count('\n'), 1) << r.out.toStdString();
+    EXPECT_LT(r.elapsedMs, 5000);
 }
 
 TEST_F(ZatcfgDevice, TraceRecordsBothDirectionsWithTimes) {
@@ -647,7 +462,8 @@ TEST_F(ZatcfgDevice, CommandLinesThatCannotWorkEndWithOneLine) {
 
 TEST_F(ZatcfgDevice, TextFromTheDeviceNeverReachesTheTerminalRaw) {
     // A version text that would clear the screen and break the warning's line.
-    Simulator sim({QStringLiteral("--version-text"), QStringLiteral("\x1b[2\r\n")});
+    Simulator sim({QStringLiteral("--status-ms"), QStringLiteral("250"),
+                   QStringLiteral("--version-text"), QStringLiteral("\x1b[2\r\n")});
     ASSERT_FALSE(sim.tty().isEmpty());
     const Outcome r = zatcfg({QStringLiteral("status"), QStringLiteral("--port"), sim.tty()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -664,42 +480,22 @@ TEST_F(ZatcfgDevice, TextFromTheDeviceNeverReachesTheTerminalRaw) {
 // A device that vanishes in the middle of an exchange (its simulator killed): the command
 // ends at once with one line naming the port, instead of waiting out its time limit.
 TEST_F(ZatcfgDevice, ADeviceThatVanishesEndsTheCommandAtOnce) {
-    ASSERT_EQ(zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("site.php")}).exitCode,
-              0);
-    const struct {
-        const char* what;
-        QStringList command;
-        int killAfterMs;
-        const char* says;
-    } cases[] = {
-        {"mid-read", {QStringLiteral("read")}, 2500, "while reading the settings"},
-        {"mid-write",
-         {QStringLiteral("write"), QStringLiteral("--no-backup"), path("site.php")},
-         3500,
-         "while writing the settings"},
-        {"mid-backup-read-before-a-write",
-         {QStringLiteral("write"), path("site.php")},
-         2500,
-         "while reading the settings"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        // A slow line: the read reply takes about 3 s, the write at least 8 s.
-        Simulator sim({QStringLiteral("--chunk"), QStringLiteral("32:100"),
-                       QStringLiteral("--status-ms"), QStringLiteral("500")});
-        ASSERT_FALSE(sim.tty().isEmpty());
-        const Outcome r =
-            runUntilDeviceVanishes(QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
-                                   c.command + QStringList{QStringLiteral("--port"), sim.tty()},
-                                   dir.path(), sim, c.killAfterMs);
-        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
-        EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.startsWith(QStringLiteral("zatcfg: lost the line on %1 ").arg(sim.tty())))
-            << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
-        // Within a second of the loss (with room for a loaded machine).
-        EXPECT_LT(r.elapsedMs, 2000);
-    }
+    // A slow line: the read reply takes about 2 s. (Lost in the middle of a write, and of the
+    // backup read before one, on the simulated clock: zatcfg_commands_test.)
+    Simulator sim({QStringLiteral("--chunk"), QStringLiteral("32:60"),
+                   QStringLiteral("--status-ms"), QStringLiteral("250")});
+    ASSERT_FALSE(sim.tty().isEmpty());
+    const Outcome r = runUntilDeviceVanishes(
+        QStringLiteral(ZAT_BINARY_DIR "/configurator/cli/zatcfg"),
+        {QStringLiteral("read"), QStringLiteral("--port"), sim.tty()}, dir.path(), sim, 1200);
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("zatcfg: lost the line on %1 ").arg(sim.tty())))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("while reading the settings")))
+        << r.err.toStdString();
+    // Within a second of the loss (with room for a loaded machine).
+    EXPECT_LT(r.elapsedMs, 2000);
 }
 
 TEST_F(ZatcfgDevice, OnlyRegularFilesOfASaneSizeAreReadAsConfigurations) {

@@ -1,5 +1,7 @@
 // The exchange over the real serial port and the Qt event loop, against the device
-// simulator program serving a pseudo-terminal: a read and a write, round trip.
+// simulator program serving a pseudo-terminal: a read and a write, round trip. The window's
+// clock runs eight times faster (its 2 s tick, the write's 16 pauses of half a second):
+// the bytes still cross the kernel's terminal both ways.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include "device_exchange.h"
 #include "device_link.h"
 #include "exchange_fixture.h"
+#include "fast_clock_pump.h"
 #include "form.h"
 #include "hex_text.h"
 #include "image_encoder.h"
@@ -55,9 +58,10 @@ class ExchangeOverPty : public ::testing::Test {
         if (!f.open(QIODevice::WriteOnly)) return {};
         f.write(hex_text::toCompactHex(image).toLatin1());
         f.close();
-        // Frames more often than the device's 2 s: every tick of the window finds one.
+        // Frames more often than the window's tick (2 s, a quarter of a second here): every
+        // tick finds one.
         sim_.start(kSimulator,
-                   {QStringLiteral("--status-ms"), QStringLiteral("500"), QStringLiteral("--image"),
+                   {QStringLiteral("--status-ms"), QStringLiteral("100"), QStringLiteral("--image"),
                     imagePath_, QStringLiteral("--exit-after-ms"), QStringLiteral("120000")});
         if (!sim_.waitForStarted(5000) || !sim_.waitForReadyRead(5000)) return {};
         terminalLink_.pointAt(QString::fromLocal8Bit(sim_.readLine()).trimmed());
@@ -69,7 +73,8 @@ class ExchangeOverPty : public ::testing::Test {
     QProcess sim_;
     zat::test::DeviceLink terminalLink_;
     QString terminal_;
-    QtEventPump pump;
+    QtEventPump realPump;
+    zat::test::FastClockPump pump{realPump, 8};
     QtSerialPort port{
         com_ports::ComPortMap(QStringLiteral("/nonexistent-dev"), [this](const QString& var) {
             return var == QLatin1String("ZAT_COM1") ? terminal_ : QString();
@@ -118,7 +123,7 @@ TEST_F(ExchangeOverPty, ReadThenWriteRoundTrip) {
     EXPECT_EQ(form.Label_ok.caption(), "S    OK");
     const QByteArray written = image::encodeImage(form);
     EXPECT_NE(written, deviceImage);
-    EXPECT_TRUE(pump.waitUntil([&] { return readImageFile(imagePath_) == written; }, 3000));
+    EXPECT_TRUE(realPump.waitUntil([&] { return readImageFile(imagePath_) == written; }, 3000));
     EXPECT_TRUE(dialogs.messages().empty());
 }
 

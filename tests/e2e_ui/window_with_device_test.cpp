@@ -3,7 +3,8 @@
 // device's first status frame, whose automatic read fills the window from the device.
 // Writes take the device's pauses between blocks (8 s a write), so the window's writes, the
 // check that reads them back and a line lost in the middle of one run on the simulated clock
-// (tests/ui/safe_write_window_test.cpp); here only what needs the real kernel terminal.
+// (tests/ui/safe_write_window_test.cpp); here only what needs the real kernel terminal. The
+// window's clock runs four times faster (its 2 s tick); the simulator keeps real time.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "configurator_program.h"
+#include "fast_clock_pump.h"
 #include "image_encoder.h"
 #include "main_window.h"
 #include "qt_event_pump.h"
@@ -69,7 +71,7 @@ class WindowWithDevice : public ::testing::Test {
                          extra);
         sim.start();
         ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
-        ASSERT_TRUE(pump.waitUntil([this] { return QFileInfo::exists(linkPath); }, 5000));
+        ASSERT_TRUE(realPump.waitUntil([this] { return QFileInfo::exists(linkPath); }, 5000));
     }
 
     // The window as an installer starts it (the firmware question answered Yes), with the
@@ -92,7 +94,8 @@ class WindowWithDevice : public ::testing::Test {
     QTemporaryDir dir;
     QString linkPath;
     QProcess sim;
-    QtEventPump pump;
+    QtEventPump realPump;
+    zat::test::FastClockPump pump{realPump, 4};
     QtSerialPort port;
     zat::test::ScriptedDialogs dialogs;
     int ended = 0;
@@ -135,7 +138,7 @@ TEST_F(WindowWithDevice, TheFirstStatusFrameFillsTheWindowFromTheDevice) {
 TEST_F(WindowWithDevice, ADeviceThatVanishesMidReadLeavesTheSettingsAndTheWindowReconnects) {
     sim.kill();
     sim.waitForFinished(3000);
-    startSimulator({QStringLiteral("--chunk"), QStringLiteral("32:100")});  // a 3 s reply
+    startSimulator({QStringLiteral("--chunk"), QStringLiteral("32:40")});  // a 1.3 s reply
 
     ASSERT_NO_FATAL_FAILURE(startWindow());
     model::Form& f = program->app().form();
@@ -154,7 +157,7 @@ TEST_F(WindowWithDevice, ADeviceThatVanishesMidReadLeavesTheSettingsAndTheWindow
     sim.kill();
     QElapsedTimer sinceLoss;
     sinceLoss.start();
-    ASSERT_TRUE(pump.waitUntil([&] { return !dialogs.messages().empty(); }, 5000));
+    ASSERT_TRUE(realPump.waitUntil([&] { return !dialogs.messages().empty(); }, 5000));
     EXPECT_LT(sinceLoss.elapsed(), 2000);
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error#8021"));
     EXPECT_TRUE(dialogs.messages()[0].text.contains(linkPath))
