@@ -333,8 +333,7 @@ int readCommand(const QStringList& given, const SerialPortFactory& makePort) {
         if (intoDirectory) {
             const QString file = fileForPort(output, c.name);
             files::writeGprsFile(form, file, QDateTime::currentDateTime());
-            const QString line =
-                QStringLiteral("read (%1), saved to %2").arg(form.Label_ok.caption(), file);
+            const QString line = QStringLiteral("read, saved to %1").arg(file);
             if (c.many) co_return line;
             writeOut(line + u'\n');
             co_return QString();
@@ -395,10 +394,8 @@ int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
         }
         if (verify) keepBackup(s, c, s.readBackImage(), files::BackupReason::ReadBack);
         const QString line =
-            verify ? QStringLiteral("verified: the device holds the settings written (%1)")
-                         .arg(s.form().Label_ok.caption())
-                   : QStringLiteral("acknowledged: the device has taken the settings (%1)")
-                         .arg(s.form().Label_ok.caption());
+            verify ? QStringLiteral("verified: the device holds the settings written")
+                   : QStringLiteral("acknowledged: the device has taken the settings");
         if (c.many) co_return line;
         writeOut(line + u'\n');
         co_return QString();
@@ -496,9 +493,10 @@ int statusCommand(const QStringList& given, const SerialPortFactory& makePort) {
     refuseExtra(args, 0);
     return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         co_await s.job(DeviceSession::Job::Status);
-        const QString text = statusText(s.form(), s.deviceVersion());
+        const exchange::DeviceStatus status = s.lastStatus().value_or(exchange::DeviceStatus{});
+        const QString text = statusText(status);
         if (json) {
-            const QString line = statusJson(text, QDateTime::currentDateTime(), c.name);
+            const QString line = statusJson(status, QDateTime::currentDateTime(), c.name);
             if (c.many) co_return line;
             writeOut(line + u'\n');
             co_return QString();
@@ -551,10 +549,11 @@ int monitorCommand(const QStringList& given, const SerialPortFactory& makePort) 
             ~Unhook() { session.setOnStatusFrame({}); }
         } unhook{s};
         s.setOnStatusFrame([&] {
-            const QString text = statusText(s.form(), s.deviceVersion());
+            const exchange::DeviceStatus status = s.lastStatus().value_or(exchange::DeviceStatus{});
+            const QString text = statusText(status);
             const QDateTime now = QDateTime::currentDateTime();
             if (json) {
-                show(statusJson(text, now, c.name) + u'\n');
+                show(statusJson(status, now, c.name) + u'\n');
                 return;
             }
             // One line for each frame that changed something: what changed.
@@ -647,33 +646,46 @@ const char* const kDeviceOptionsHelp =
 
 // ---- Options ----------------------------------------------------------------------------------
 
-QString statusText(const model::Form& form, const QString& version) {
-    const model::Grid& grid = form.MSFlexGrid_csd_input;
-    auto state = [&grid](int row) { return grid.cell(row, exchange::kStateCol); };
-    QString text = QStringLiteral("version=%1\n").arg(terminalSafe(version));
-    for (int i = 0; i < 8; ++i)
+namespace {
+// Volts with one decimal place, "." whatever the locale.
+QString voltsText(double volts) {
+    return QString::number(volts, 'f', 1);
+}
+}  // namespace
+
+QString statusText(const exchange::DeviceStatus& s) {
+    auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+    QString text = QStringLiteral("version=%1\n").arg(terminalSafe(s.firmwareVersion));
+    for (std::size_t i = 0; i < s.inputAlarm.size(); ++i)
         text += QStringLiteral("input%1=%2\n")
                     .arg(i + 1)
-                    .arg(state(exchange::csd_row::kFirstInput + i));
-    for (int i = 0; i < 3; ++i)
-        text += QStringLiteral("output%1=%2\n")
-                    .arg(i + 1)
-                    .arg(state(exchange::csd_row::kFirstOutput + i));
-    text += QStringLiteral("guard=%1\n").arg(state(exchange::csd_row::kGuard));
-    text += QStringLiteral("temperature=%1\n").arg(state(exchange::csd_row::kTemperature));
-    text += QStringLiteral("supply=%1\n").arg(state(exchange::csd_row::kSupply));
-    text += QStringLiteral("analog=%1\n").arg(state(exchange::csd_row::kAnalog));
+                    .arg(s.inputAlarm[i] ? QStringLiteral("alarm") : QStringLiteral("normal"));
+    for (std::size_t i = 0; i < s.outputOn.size(); ++i)
+        text += QStringLiteral("output%1=%2\n").arg(i + 1).arg(onOff(s.outputOn[i]));
+    text += QStringLiteral("guard=%1\n").arg(onOff(s.armed));
+    text += QStringLiteral("temperature=%1\n")
+                .arg(s.temperature ? QString::number(*s.temperature) : QString());
+    text += QStringLiteral("supply=%1\n").arg(voltsText(s.supplyVolts));
+    text += QStringLiteral("analog=%1\n").arg(voltsText(s.analogVolts));
     return text;
 }
 
-QString statusJson(const QString& statusText, const QDateTime& time, const QString& port) {
+QString statusJson(const exchange::DeviceStatus& s, const QDateTime& time, const QString& port) {
     QJsonObject o;
-    o.insert(QStringLiteral("time"), time.toString(Qt::ISODateWithMs));
+    o.insert(QStringLiteral("time"),
+             time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs));
     o.insert(QStringLiteral("port"), port);
-    for (const QString& line : statusText.split(u'\n', Qt::SkipEmptyParts)) {
-        const qsizetype eq = line.indexOf(u'=');
-        o.insert(line.left(eq), line.mid(eq + 1));
-    }
+    o.insert(QStringLiteral("version"), s.firmwareVersion);
+    for (std::size_t i = 0; i < s.inputAlarm.size(); ++i)
+        o.insert(QStringLiteral("input%1").arg(i + 1), s.inputAlarm[i]);
+    for (std::size_t i = 0; i < s.outputOn.size(); ++i)
+        o.insert(QStringLiteral("output%1").arg(i + 1), s.outputOn[i]);
+    o.insert(QStringLiteral("guard"), s.armed);
+    o.insert(QStringLiteral("temperature"),
+             s.temperature ? QJsonValue(*s.temperature) : QJsonValue(QJsonValue::Null));
+    // Tenths of a volt: rounded to them, so that 13.8 is 13.8 and not 13.799999.
+    o.insert(QStringLiteral("supply"), voltsText(s.supplyVolts).toDouble());
+    o.insert(QStringLiteral("analog"), voltsText(s.analogVolts).toDouble());
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
@@ -745,10 +757,11 @@ std::vector<Command> deviceCommands(SerialPortFactory makePort, PortFactsSource 
          bind(backupCommand)},
         {QStringLiteral("status"), QStringLiteral("status --port DEV [--json] [OPTIONS]"),
          QStringLiteral(
-             "Prints one status frame of the device as NAME=VALUE lines: version, input1..8,\n"
-             "output1..3, guard, temperature (empty without a sensor), supply, analog; the\n"
-             "values are the texts of the window's status column. --json prints the same as one\n"
-             "JSON object (with the time and the port)."),
+             "Prints one status frame of the device as NAME=VALUE lines: version, input1..8\n"
+             "(alarm or normal), output1..3 and guard (on or off), temperature (degrees Celsius,\n"
+             "empty without a sensor), supply and analog (volts). --json prints one JSON object\n"
+             "with typed values (booleans, numbers, null without a sensor), the time (ISO 8601)\n"
+             "and the port."),
          bind(statusCommand)},
         {QStringLiteral("monitor"),
          QStringLiteral("monitor --port DEV [--count N] [--json] [OPTIONS]"),

@@ -60,11 +60,15 @@ struct DeviceOptions {
 // device that does not exist.
 DeviceOptions takeDeviceOptions(QStringList& args);
 
-// What status prints: the texts of the window's status column (as the last status frame
-// left them) under names a script can look for, one NAME=VALUE line each: version,
-// input1..8, output1..3, guard, temperature, supply, analog.
-QString statusText(const model::Form& form, const QString& version);
-// The same as one JSON object on one line, with "time" (ISO 8601, local) and "port".
-QString statusJson(const QString& statusText, const QDateTime& time, const QString& port);
+// What status prints of a status frame, one NAME=VALUE line each: version, input1..8
+// ("alarm" or "normal"), output1..3 and guard ("on" or "off"), temperature (whole degrees
+// Celsius, empty without a sensor value), supply and analog (volts, one decimal place).
+QString statusText(const exchange::DeviceStatus& status);
+// The same as one JSON object on one line, with typed values: "version" (text), "input1".."8"
+// (true: in alarm), "output1".."3" and "guard" (true: on), "temperature" (a number, null
+// without a sensor value), "supply" and "analog" (numbers, volts); and "time" (ISO 8601,
+// local time with its offset from UTC) and "port".
+QString statusJson(const exchange::DeviceStatus& status, const QDateTime& time,
+                   const QString& port);
 
 }  // namespace zat::cli

@@ -66,8 +66,9 @@ DeviceSession::DeviceSession(SerialPort& port, EventPump& pump, int timeoutMs)
     // The window holds the factory configuration when it first shows.
     form_->Command_flat_Click();
     link_ = std::make_unique<link::SerialLink>(*form_, port_, pump_, *dialogs_);
-    form_->Label_ok.observers().add([this] { followLabel(); });
-    form_->Label_modem_problem.observers().add([this] { followModemLabel(); });
+    // Each problem of an SMS step is reported; the modem's failure codes are read from the
+    // link when a step ends.
+    link_->setOnModemProblem([this](const QString& text) { modemFailures_ << text; });
 }
 
 DeviceSession::~DeviceSession() {
@@ -80,11 +81,29 @@ void DeviceSession::progress(const QString& text) {
     if (onProgress_) onProgress_(text);
 }
 
-void DeviceSession::followLabel() {
-    const QString& caption = form_->Label_ok.caption();
-    if (caption == lastLabel_) return;
-    lastLabel_ = caption;
-    if (!stage_.isEmpty() && !caption.isEmpty()) progress(stage_ + QStringLiteral(": ") + caption);
+void DeviceSession::progressed(exchange::ExchangeStep, int percent) {
+    if (stage_.isEmpty() || percent == lastPercent_) return;
+    lastPercent_ = percent;
+    progress(stage_ + QStringLiteral(": %1%").arg(percent));
+}
+
+void DeviceSession::statusReceived(const exchange::DeviceStatus& status) {
+    lastStatus_ = status;
+    lastVersion_ = status.firmwareVersion;
+    // A device that keeps talking keeps a monitor going.
+    if (job_ == Job::Monitor) {
+        deadlineMs_ = rawPump_.nowMs() + timeoutMs_;
+        beginLimit();
+    }
+    if (onStatusFrame_) onStatusFrame_();
+}
+
+void DeviceSession::readAccepted(const QByteArray& image) {
+    readImage_ = image;
+}
+
+void DeviceSession::clockReplied(const exchange::DeviceClock& clock) {
+    clockText_ = clock.text;
 }
 
 // ---- Port and modem -----------------------------------------------------------------------
@@ -249,13 +268,6 @@ QStringList DeviceSession::sendSms(const QString& number, const QString& text) {
     return modemFailures_;
 }
 
-void DeviceSession::followModemLabel() {
-    // Each failure replaces the label's text; all of them are reported.
-    const QString& caption = form_->Label_modem_problem.caption();
-    if (caption != modemShown_ && !caption.isEmpty()) modemFailures_ << caption;
-    modemShown_ = caption;
-}
-
 void DeviceSession::drainOutput() {
     // Nothing more can be done for bytes the port will not send.
     waitForOutputSent(pump_, port_, kDrainLimitMs);
@@ -275,16 +287,8 @@ void DeviceSession::startExchange(bool readOnFirstFrame) {
     // The exchange before goes first: it unhooks itself from the form and the link.
     exchange_.reset();
     exchange_ = std::make_unique<DeviceExchange>(*form_, *link_, pump_, *dialogs_, options);
+    exchange_->addObserver(this);
     exchange_->setOnEvent([this](exchange::ExchangeEvent e) {
-        if (e == exchange::ExchangeEvent::StatusFrame) {
-            lastVersion_ = exchange_->lastVersion();
-            // A device that keeps talking keeps a monitor going.
-            if (job_ == Job::Monitor) {
-                deadlineMs_ = rawPump_.nowMs() + timeoutMs_;
-                beginLimit();
-            }
-            if (onStatusFrame_) onStatusFrame_();
-        }
         // Only a clock reply after the request counts: one the device sent before it does
         // not show the time just set.
         if (e == exchange::ExchangeEvent::ClockRequestSent)
@@ -306,7 +310,7 @@ QString DeviceSession::deviceVersion() const {
 }
 
 QString DeviceSession::lastClockText() const {
-    return exchange_ ? exchange_->lastClockText() : QString();
+    return clockText_;
 }
 
 void DeviceSession::noAnswer(const QString& what) const {
@@ -334,6 +338,8 @@ void DeviceSession::noAnswer(const QString& what) const {
 void DeviceSession::begin(Job job) {
     job_ = job;
     outcome_.reset();
+    lastPercent_ = -1;
+    if (job == Job::Read) readImage_.clear();
     clockRepliesBefore_ = -1;
     // The first status frame of the run starts a read by itself, as when the window meets a
     // device; a write brings its own settings and must not have them replaced first.
@@ -471,9 +477,8 @@ void DeviceSession::finish() {
     switch (job_) {
         case Job::Read:
             if (r == WaitResult::Failed)
-                throw CommandError(
-                    QStringLiteral("the device's settings arrived with a wrong checksum (%1)")
-                        .arg(form_->Label_ok.caption()));
+                throw CommandError(QStringLiteral(
+                    "the device's settings arrived with a wrong checksum: nothing was read"));
             if (r == WaitResult::Error)
                 throw CommandError(QStringLiteral("the device's settings could not be taken: %1")
                                        .arg(exchange_->lastError()));
@@ -484,8 +489,7 @@ void DeviceSession::finish() {
                 return;
             }
             if (r == WaitResult::Failed)
-                throw CommandError(QStringLiteral("the device refused the settings (%1)")
-                                       .arg(form_->Label_ok.caption()));
+                throw CommandError(QStringLiteral("the device refused the settings"));
             if (r == WaitResult::Error)
                 throw CommandError(QStringLiteral("the settings could not be sent: %1")
                                        .arg(exchange_->lastError()));
@@ -546,26 +550,25 @@ void DeviceSession::checkVerification(WaitResult r) {
 }
 
 QByteArray DeviceSession::readImage() const {
-    if (!exchange_ || exchange_->counters().readsOk == 0) return {};
-    return image::imageFromSpacedText(form_->Receive_EEPROM);
+    return readImage_;
 }
 
 QByteArray DeviceSession::readBackImage() const {
     return exchange_ ? exchange_->lastVerification().readBack : QByteArray();
 }
 
-StatusReport DeviceSession::status() {
+exchange::DeviceStatus DeviceSession::status() {
     begin(Job::Status);
     waitSettled();
     finish();
-    return {exchange_->lastVersion(), exchange_->lastStatus()};
+    return lastStatus_.value_or(exchange::DeviceStatus{});
 }
 
 QString DeviceSession::setClock() {
     begin(Job::Clock);
     waitSettled();
     finish();
-    return exchange_->lastClockText();
+    return clockText_;
 }
 
 }  // namespace zat::cli

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "device_events.h"
 #include "device_exchange.h"
 #include "device_status.h"
 #include "dialogs.h"
@@ -38,11 +39,6 @@ struct LinkSettings {
     std::optional<int> flow;
 };
 
-struct StatusReport {
-    QString version;
-    exchange::StatusFields fields;
-};
-
 // One run of the configurator without its window: the form holding the factory
 // configuration, the serial link and the device exchange, driven through the same handlers
 // the window's buttons run. Every step that waits is bounded: the exchanges together by the
@@ -50,8 +46,9 @@ struct StatusReport {
 // frame); each modem step (initialisation, dial, hang-up, SMS) by kModemStepLimitMs, which
 // only a modem that takes no bytes at all can reach. A failure code of the modem (BUSY, NO
 // CARRIER, ...) ends the step or job under way at once. Failures throw CommandError with
-// one line that says what went wrong.
-class DeviceSession {
+// one line that says what went wrong. What the device sent comes from the exchange's typed
+// events, never from the window's captions or grids.
+class DeviceSession : private exchange::DeviceObserver {
   public:
     static constexpr int kModemStepLimitMs = 30000;
 
@@ -61,7 +58,7 @@ class DeviceSession {
     DeviceSession& operator=(const DeviceSession&) = delete;
 
     model::Form& form() { return *form_; }
-    // Stages and progress as a window would show them (for a terminal).
+    // Stages and progress ("reading: 45%") for a terminal.
     void setOnProgress(std::function<void(const QString&)> f) { onProgress_ = std::move(f); }
 
     // "Соединиться": opens the port with the mode's settings; in CSD mode the modem is
@@ -82,7 +79,9 @@ class DeviceSession {
     void write(bool verify = false);
     // After a verified write: what the device sent back.
     QByteArray readBackImage() const;
-    StatusReport status();
+    exchange::DeviceStatus status();
+    // The last status frame of the run; none before one came.
+    const std::optional<exchange::DeviceStatus>& lastStatus() const { return lastStatus_; }
     // Sets the device clock to the PC's clock; returns the time the device then reports.
     QString setClock();
     // The device's firmware version text, once a status frame has shown it.
@@ -167,8 +166,12 @@ class DeviceSession {
     // Throws the failure of a lost line when the port has lost it.
     void failIfLineLost(const QString& during, const QString& outcome = {}) const;
     void progress(const QString& text);
-    void followLabel();
-    void followModemLabel();
+
+    // ---- What the exchange tells ---------------------------------------------------------
+    void statusReceived(const exchange::DeviceStatus& status) override;
+    void progressed(exchange::ExchangeStep step, int percent) override;
+    void readAccepted(const QByteArray& image) override;
+    void clockReplied(const exchange::DeviceClock& clock) override;
 
     SerialPort& port_;
     EventPump& rawPump_;
@@ -182,11 +185,13 @@ class DeviceSession {
     std::unique_ptr<exchange::DeviceExchange> exchange_;
     LinkSettings settings_;
     std::function<void(const QString&)> onProgress_;
-    QString stage_;      // what Label_ok's progress belongs to ("reading")
-    QString lastLabel_;  // Label_ok as last reported
+    QString stage_;  // what the progress belongs to ("reading")
+    int lastPercent_ = -1;
     QString lastVersion_;
+    std::optional<exchange::DeviceStatus> lastStatus_;
+    QByteArray readImage_;  // the image of the last read accepted
+    QString clockText_;     // the device time of the last clock reply
     QStringList modemFailures_;
-    QString modemShown_;
 
     Job job_ = Job::Read;
     qint64 deadlineMs_ = 0;

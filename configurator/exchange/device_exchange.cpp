@@ -91,10 +91,12 @@ DeviceExchange::DeviceExchange(model::Form& form, link::SerialLink& link, EventP
     } else {
         timerPeriod_->setInterval(kPeriodMs);
     }
+    link_.setOnLineLost([this] { reportLineLost(link_.lossDescription()); });
 }
 
 DeviceExchange::~DeviceExchange() {
     if (options_.answerAtOnce) link_.setOnReceived({});
+    link_.setOnLineLost({});
     form_.Command_receiv.setOnClick({});
     form_.Command_send.setOnClick({});
     form_.Command_set_time.setOnClick({});
@@ -102,6 +104,23 @@ DeviceExchange::~DeviceExchange() {
 
 void DeviceExchange::emitEvent(ExchangeEvent e) {
     if (onEvent_) onEvent_(e);
+}
+
+void DeviceExchange::addObserver(DeviceObserver* o) {
+    if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end())
+        observers_.push_back(o);
+}
+
+void DeviceExchange::removeObserver(DeviceObserver* o) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+
+void DeviceExchange::reportLineLost(const QString& description) {
+    if (lossReported_) return;
+    lossReported_ = true;
+    const ExchangeStep interrupted = step_;
+    step_ = ExchangeStep::Idle;
+    notify([&](DeviceObserver& o) { o.lineLost(interrupted, description); });
 }
 
 // ---- The tick -------------------------------------------------------------------------------
@@ -150,12 +169,16 @@ void DeviceExchange::tick() {
     handleReadReply();
     if (handleWriteAnswer(msg::kWriteAck, QStringLiteral("S    OK"))) {
         ++counters_.acknowledgements;
+        step_ = ExchangeStep::Idle;
         emitEvent(ExchangeEvent::WriteAcknowledged);
+        notify([](DeviceObserver& o) { o.writeAcknowledged(); });
         if (options_.verifyWrites) startVerification();
     }
     if (handleWriteAnswer(msg::kWriteRefusal, QStringLiteral("S    :- ("))) {
         ++counters_.refusals;
+        step_ = ExchangeStep::Idle;
         emitEvent(ExchangeEvent::WriteRefused);
+        notify([](DeviceObserver& o) { o.writeRefused(); });
     }
     handleStatusFrame();
 }
@@ -202,11 +225,16 @@ void DeviceExchange::errorPath(const ZatError& e) {
     if (phase_ == Phase::Read) ++counters_.readErrors;
     if (phase_ == Phase::Write) ++counters_.writeErrors;
     lastError_ = e.description();
+    // A failed read or write is over; a read-back that failed ends its check as well.
+    const ExchangeStep step = step_;
+    if (phase_ != Phase::Other) step_ = ExchangeStep::Idle;
     if (e.number() == errnum::kLineLost) {
         // The link has put the window in its closed-port state and told the installer;
         // buttons enabled here would only send requests into a closed port.
         form_.Buffer.clear();
         emitEvent(ExchangeEvent::TickError);
+        reportLineLost(e.description());
+        notify([&](DeviceObserver& o) { o.tickFailed(step, e.description()); });
         return;
     }
     enableExchangeButtons();
@@ -215,6 +243,7 @@ void DeviceExchange::errorPath(const ZatError& e) {
     form_.Buffer.clear();
     pump_.pumpEvents();
     emitEvent(ExchangeEvent::TickError);
+    notify([&](DeviceObserver& o) { o.tickFailed(step, e.description()); });
 }
 
 // ---- Clock ----------------------------------------------------------------------------------
@@ -233,7 +262,10 @@ void DeviceExchange::handleClockReply() {
     pump_.pumpEvents();
     reply_text::consume(buffer, replyEnd);
     ++counters_.clockReplies;
+    if (step_ == ExchangeStep::SettingClock) step_ = ExchangeStep::Idle;
     emitEvent(ExchangeEvent::ClockReply);
+    const DeviceClock clock{lastClockText_, deviceClockTime(lastClockText_)};
+    notify([&](DeviceObserver& o) { o.clockReplied(clock); });
 }
 
 void DeviceExchange::Command_set_time_Click() {
@@ -247,6 +279,7 @@ void DeviceExchange::Command_set_time_Click() {
     clockFramesLeft_ = 0;
     form_.Label_ok.setCaption(QString());
     form_.set_time = true;
+    step_ = ExchangeStep::SettingClock;
 }
 
 void DeviceExchange::Timer_time_out_Timer() {
@@ -254,7 +287,10 @@ void DeviceExchange::Timer_time_out_Timer() {
     pump_.pumpEvents();
     // No status frame since the click: the device is gone, give the buttons back (while
     // the port is open: with the port closed they could only send into nowhere).
-    if (!form_.link_ok && link_.portOpen()) enableExchangeButtons();
+    if (!form_.link_ok && link_.portOpen()) {
+        enableExchangeButtons();
+        if (step_ == ExchangeStep::SettingClock) step_ = ExchangeStep::Idle;
+    }
 }
 
 // ---- Status frames --------------------------------------------------------------------------
@@ -285,12 +321,14 @@ void DeviceExchange::handleStatusFrame() {
     }
     form_.link_ok = true;
     form_.est_shnur = true;
+    lossReported_ = false;
     const bool keepClock = clockFramesLeft_ > 0;
     if (keepClock) --clockFramesLeft_;
     if (!keepClock) form_.Label_clock.setCaption(QString());
 
     const QString& buffer = form_.Buffer;
     const int start = int(frame->start);
+    const QString version = frameVersion(buffer, start);
     if (!form_.work_with_file) {
         const QString clock = form_.Label_clock.caption();
         lastVersion_ = showVersion(form_, buffer, start);
@@ -312,6 +350,8 @@ void DeviceExchange::handleStatusFrame() {
     reply_text::consume(form_.Buffer, frame->end);
     ++counters_.statusFrames;
     emitEvent(ExchangeEvent::StatusFrame);
+    const DeviceStatus status = deviceStatus(f, version);
+    notify([&](DeviceObserver& o) { o.statusReceived(status); });
     countFrameForVerification();
     answerStatusFrame();
 }

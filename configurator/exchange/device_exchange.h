@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "device_events.h"
 #include "device_status.h"
 #include "dialogs.h"
 #include "event_pump.h"
@@ -95,22 +96,6 @@ struct ExchangeCounters {
     int verifiesFailed = 0;
 };
 
-// How the check of the last write ended.
-struct WriteVerification {
-    enum class Outcome {
-        None,         // no write has been checked
-        Pending,      // the read-back is still to come
-        Same,         // the device holds exactly the image written
-        Different,    // it holds something else (differences lists the offsets)
-        BadChecksum,  // the read-back came with a wrong checksum: nothing can be said
-        NoReply,      // the device did not send its settings back
-    };
-    Outcome outcome = Outcome::None;
-    QByteArray written;   // the image sent (1024 bytes)
-    QByteArray readBack;  // the image the device sent back (Same, Different)
-    std::vector<int> differences;
-};
-
 // The device's exchange: the periodic tick that answers every status frame of the device
 // with exactly one message (the pending request, else a poll), recognises the device's
 // replies in Buffer, and the click actions of the three exchange buttons.
@@ -175,6 +160,11 @@ class DeviceExchange {
 
     // ---- Following the exchange --------------------------------------------------------
     void setOnEvent(std::function<void(ExchangeEvent)> f) { onEvent_ = std::move(f); }
+    // Typed events for an observer (several may follow; each is removed before it goes).
+    void addObserver(DeviceObserver* o);
+    void removeObserver(DeviceObserver* o);
+    // What the exchange is doing for whoever asked.
+    ExchangeStep step() const { return step_; }
     const ExchangeCounters& counters() const { return counters_; }
     // The version text and state bytes of the last status frame shown.
     const QString& lastVersion() const { return lastVersion_; }
@@ -212,6 +202,15 @@ class DeviceExchange {
     void errorPath(const ZatError& e);
     void enableExchangeButtons();
     void emitEvent(ExchangeEvent e);
+    template <typename F>
+    void notify(F&& f) {
+        for (DeviceObserver* o : std::vector<DeviceObserver*>(observers_)) f(*o);
+    }
+    void progressed(int percent) {
+        notify([&](DeviceObserver& o) { o.progressed(step_, percent); });
+    }
+    // The line went away under the exchange: told once per loss.
+    void reportLineLost(const QString& description);
 
     void capBuffer();
     void handleClockReply();
@@ -242,7 +241,10 @@ class DeviceExchange {
     std::unique_ptr<Timer> timerSoon_;        // answering at once: the next tick
     std::unique_ptr<Timer> timerBlockPause_;  // answering at once: a pause of the write
     std::function<void(ExchangeEvent)> onEvent_;
-    Resumable writeSteps_;  // a write waiting in one of its pauses
+    std::vector<DeviceObserver*> observers_;
+    ExchangeStep step_ = ExchangeStep::Idle;
+    bool lossReported_ = false;  // the current loss of the line has been told
+    Resumable writeSteps_;       // a write waiting in one of its pauses
 
     bool inTick_ = false;
     bool tickWanted_ = false;  // bytes came while a tick was running

@@ -34,6 +34,40 @@ void showStatus(model::Form& form, const StatusFields& f, const QLocale& locale)
     form.Label_link.setVisible(true);
 }
 
+QString frameVersion(const QString& buffer, int start) {
+    if (buffer.size() - start < msg::kVersionMinChars) return QString();
+    return cp1251::decode(
+        reply_text::bytesAt(buffer, start, msg::kVersionFirstByte, msg::kVersionBytes));
+}
+
+DeviceStatus deviceStatus(const StatusFields& f, const QString& version) {
+    DeviceStatus s;
+    s.firmwareVersion = version;
+    s.analogVolts = f.analogTenths / 10.0;
+    s.supplyVolts = f.supplyTenths / 10.0;
+    if (f.temperature != 128)
+        s.temperature = f.temperature > 128 ? int(f.temperature) - 256 : int(f.temperature);
+    for (int i = 0; i < 8; ++i) s.inputAlarm[std::size_t(i)] = (f.inputs >> i) & 1;
+    for (int i = 0; i < 3; ++i) s.outputOn[std::size_t(i)] = (f.outputs >> i) & 1;
+    s.armed = (f.guard >> 3) & 1;
+    return s;
+}
+
+QDateTime deviceClockTime(const QString& text) {
+    // yy/MM/dd,hh:mm:ss: two digits each, the century is this one.
+    static const QString shape = QStringLiteral("99/99/99,99:99:99");
+    if (text.size() != shape.size()) return {};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool digit = shape[i] == u'9';
+        if (digit ? !text[i].isDigit() : text[i] != shape[i]) return {};
+    }
+    auto n = [&text](int at) { return text.mid(at, 2).toInt(); };
+    const QDate date(2000 + n(0), n(3), n(6));
+    const QTime time(n(9), n(12), n(15));
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time);
+}
+
 QString showVersion(model::Form& form, const QString& buffer, int start) {
     const QString& wanted = msg::kFirmwareVersion;
     if (buffer.size() - start < msg::kVersionMinChars) {

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 
+#include "device_events.h"
 #include "form.h"
 
 // What every status frame shows: the device's firmware version and its live state in
@@ -44,6 +45,9 @@ inline const QString kOff = QStringLiteral("выкл");
 QString voltageText(quint8 tenths, const QLocale& locale);
 // "" for 128 (no sensor value), "-5" for 0xFB, "127" for 0x7F.
 QString temperatureText(quint8 value);
+
+// The version text of the status frame at `start`; "" when the buffer is too short for one.
+QString frameVersion(const QString& buffer, int start);
 
 // The status report: z6_level and z8_level, then column 2 of the CSD status grid, then
 // Label_link shown.

@@ -32,9 +32,16 @@ void consume(QString& buffer, qsizetype end) {
     buffer.remove(0, std::min(end, buffer.size()));
 }
 
+int progressPercent(qint64 num, qint64 den) {
+    return den > 0 ? int((2 * num + den) / (2 * den)) : 0;
+}
+
+QString percentText(int percent) {
+    return percent == 0 ? QStringLiteral("%") : QString::number(percent) + u'%';
+}
+
 QString progressText(qint64 num, qint64 den) {
-    const qint64 rounded = den > 0 ? (2 * num + den) / (2 * den) : 0;
-    return rounded == 0 ? QStringLiteral("%") : QString::number(rounded) + u'%';
+    return percentText(progressPercent(num, den));
 }
 
 }  // namespace zat::exchange::reply_text

@@ -22,5 +22,9 @@ void consume(QString& buffer, qsizetype end);
 // num/den as a percentage text: rounded to a whole number, halves up, then "%". Zero
 // shows no digits at all ("%").
 QString progressText(qint64 num, qint64 den);
+// The same as a number: num/den in percent, rounded, halves up (0 when den is 0).
+int progressPercent(qint64 num, qint64 den);
+// A percentage as progressText shows it ("%" for 0, "45%").
+QString percentText(int percent);
 
 }  // namespace zat::exchange::reply_text

@@ -36,6 +36,7 @@ void DeviceExchange::Command_receiv_Click() {
     clockFramesLeft_ = 0;
     pump_.pumpEvents();
     form_.receive_command = true;
+    step_ = ExchangeStep::Reading;
 }
 
 void DeviceExchange::readDeviceImage() {
@@ -49,6 +50,7 @@ void DeviceExchange::readDeviceImage() {
     pump_.pumpEvents();
     imageOnly_ = true;
     form_.receive_command = true;
+    step_ = ExchangeStep::Reading;
 }
 
 bool DeviceExchange::portOpen() const {
@@ -78,15 +80,14 @@ void DeviceExchange::handleReadReply() {
     // The buffer's length less the marker's position counted from 1: the characters after
     // the first one of the marker (a reply of k whole bytes so far gives 3k - 1).
     const qsizetype n = buffer.size() - (p + 1);
-    QString progress;
+    int percent = 100;
     if (n < 100) {
-        progress = QStringLiteral("5%");
+        percent = 5;
     } else if (n < msg::kReadReplyChars) {
-        progress = reply_text::progressText(n * 100, msg::kReadReplyChars);
-    } else {
-        progress = QStringLiteral("100%");
+        percent = reply_text::progressPercent(n * 100, msg::kReadReplyChars);
     }
-    form_.Label_ok.setCaption(progress);
+    form_.Label_ok.setCaption(reply_text::percentText(percent));
+    progressed(percent);
     pump_.pumpEvents();
 
     const qsizetype e = buffer.indexOf(msg::kReadReplyEnd, p);
@@ -125,7 +126,9 @@ void DeviceExchange::handleReadReply() {
         form_.Label_ok.setCaption(QStringLiteral("L    :- ("));
         ++counters_.readsBadChecksum;
         phase_ = Phase::Other;
+        step_ = ExchangeStep::Idle;
         emitEvent(ExchangeEvent::ReadBadChecksum);
+        notify([](DeviceObserver& o) { o.readRefused(); });
         return;
     }
     if (verifyingRead()) {
@@ -141,7 +144,9 @@ void DeviceExchange::handleReadReply() {
         enableExchangeButtons();
         pump_.pumpEvents();
         phase_ = Phase::Other;
+        step_ = ExchangeStep::Idle;
         emitEvent(ExchangeEvent::DeviceImageRead);
+        notify([this](DeviceObserver& o) { o.readAccepted(deviceImage_); });
         return;
     }
     // "OK" only once the settings have taken the image: the decoder refuses an image as a
@@ -155,7 +160,10 @@ void DeviceExchange::handleReadReply() {
     pump_.pumpEvents();
     ++counters_.readsOk;
     phase_ = Phase::Other;
+    step_ = ExchangeStep::Idle;
     emitEvent(ExchangeEvent::ReadOk);
+    const QByteArray accepted = image::imageFromSpacedText(reply);
+    notify([&](DeviceObserver& o) { o.readAccepted(accepted); });
 }
 
 void DeviceExchange::applyAcceptedImage() {
@@ -183,6 +191,7 @@ void DeviceExchange::Command_send_Click() {
     clockFramesLeft_ = 0;
     pump_.pumpEvents();
     form_.send_command = true;
+    step_ = ExchangeStep::Writing;
 }
 
 void DeviceExchange::send_all_parameters() {
@@ -255,19 +264,24 @@ Resumable DeviceExchange::writeSteps(bool pauseInPlace) {
     ++counters_.writesStarted;
     emitEvent(ExchangeEvent::WriteHeaderSent);
     form_.Label_ok.setCaption(reply_text::progressText(0, 1));
+    progressed(0);
     pump_.pumpEvents();
     form_.Command_send.setBackColour(model::kSystemHighlight);
     form_.Label_ok.setCaption(QStringLiteral("1%"));
+    progressed(1);
     pump_.pumpEvents();
 
     for (int b = 1; b <= kBlocks; ++b) {
         link_.sendWhole(image->mid((b - 1) * kBlockBytes, kBlockBytes));
         co_await BlockPause{link_, *timerBlockPause_, pauseInPlace, kBlockPauseMs};
-        form_.Label_ok.setCaption(reply_text::progressText(100 * b, kBlocks));
+        const int percent = reply_text::progressPercent(100 * b, kBlocks);
+        form_.Label_ok.setCaption(reply_text::percentText(percent));
+        progressed(percent);
         pump_.pumpEvents();
     }
     link_.sendWhole(QByteArray(1, char(checksum)));
     form_.Label_ok.setCaption(QStringLiteral("100%"));
+    progressed(100);
     pump_.pumpEvents();
     ++counters_.writesSent;
     emitEvent(ExchangeEvent::WriteSent);

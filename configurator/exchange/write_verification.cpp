@@ -16,6 +16,7 @@ void DeviceExchange::startVerification() {
     verification_.outcome = Outcome::Pending;
     verification_.written = sentImage_;
     framesSinceVerifyRequest_ = 0;
+    step_ = ExchangeStep::ReadingBack;
     // The acknowledgement gave the buttons back; the write is not done until it is checked.
     form_.Command_flat.setEnabled(false);
     form_.Command_receiv.setEnabled(false);
@@ -61,6 +62,7 @@ void DeviceExchange::checkReadBack() {
 
 void DeviceExchange::finishVerification(Outcome outcome) {
     verification_.outcome = outcome;
+    if (step_ == ExchangeStep::ReadingBack) step_ = ExchangeStep::Idle;
     const bool same = outcome == Outcome::Same;
     form_.Label_ok.setCaption(same ? QStringLiteral("S    OK") : QStringLiteral("S    :- ("));
     enableExchangeButtons();
@@ -72,6 +74,7 @@ void DeviceExchange::finishVerification(Outcome outcome) {
         ++counters_.verifiesFailed;
         emitEvent(ExchangeEvent::VerifyFailed);
     }
+    notify([this](DeviceObserver& o) { o.verifyFinished(verification_); });
 }
 
 }  // namespace zat::exchange

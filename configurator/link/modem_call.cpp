@@ -61,7 +61,7 @@ void SerialLink::dial() {
 void SerialLink::onModemFailure(const QByteArray& code) {
     modemFailure_ = code;
     modemFailureAfterDial_ = watchingDial_;
-    form_.Label_modem_problem.setCaption(modemFailureWindowText(code, watchingDial_));
+    reportModemProblem(modemFailureWindowText(code, watchingDial_));
     if (watchingDial_) {
         // No call: the installer may dial again (or send an SMS) without a hang-up first.
         callMayBeUp_ = false;

@@ -25,19 +25,19 @@ void SerialLink::sendSms() {
 
     sendModemLine(QStringLiteral("AT+CMGF=1\r"));
     pause(2000);
-    if (!form_.Buffer.contains(kOkAnswer)) form_.Label_modem_problem.setCaption(kNoTextMode);
+    if (!form_.Buffer.contains(kOkAnswer)) reportModemProblem(kNoTextMode);
 
     form_.Buffer.clear();
     pump_.pumpEvents();
 
     sendModemLine(smsSendCommand(form_.Text_zat_phone.text()));
     pause(2000);
-    if (!form_.Buffer.contains(kSmsPrompt)) form_.Label_modem_problem.setCaption(kNoSmsPrompt);
+    if (!form_.Buffer.contains(kSmsPrompt)) reportModemProblem(kNoSmsPrompt);
 
     // A message cut short is cancelled (ESC) rather than sent half.
     sendModemLine(smsBody(form_.Text_sms.text()), '\x1b');
     pause(6000);
-    if (!form_.Buffer.contains(kOkAnswer)) form_.Label_modem_problem.setCaption(kNoSmsSentOk);
+    if (!form_.Buffer.contains(kOkAnswer)) reportModemProblem(kNoSmsSentOk);
 
     pause(2000);
     form_.Command_send_sms.setEnabled(true);

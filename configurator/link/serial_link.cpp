@@ -182,6 +182,7 @@ void SerialLink::onLineLost() {
     if (lossShown_ || !port_.lineLost()) return;
     lossShown_ = true;
     ++lineLosses_;
+    if (onLineLost_) onLineLost_();
     modemWatch_.stop();
     callMayBeUp_ = false;
     timerPause_->setInterval(0);
@@ -220,6 +221,11 @@ void SerialLink::onLineLost() {
     lossConsequence_ = hooks_.lossConsequence ? hooks_.lossConsequence() : QString();
     timerLossBox_->setInterval(1);
     if (hooks_.lineLost) hooks_.lineLost();
+}
+
+void SerialLink::reportModemProblem(const QString& text) {
+    form_.Label_modem_problem.setCaption(text);
+    if (onModemProblem_) onModemProblem_(text);
 }
 
 void SerialLink::showLossBox() {

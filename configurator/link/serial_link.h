@@ -56,6 +56,14 @@ class SerialLink {
     // Called after the receive handler has appended bytes to Buffer (an exchange that
     // answers as soon as a message is complete listens here).
     void setOnReceived(std::function<void()> f) { onReceived_ = std::move(f); }
+    // Called first when the link takes a lost line in hand, before it drops the pending
+    // requests (the exchange tells its observers what the loss interrupted).
+    void setOnLineLost(std::function<void()> f) { onLineLost_ = std::move(f); }
+    // Called with each modem problem the link reports (a failure code of the dial or the
+    // initialisation, a step of an SMS the modem did not answer), in the window's words.
+    void setOnModemProblem(std::function<void(const QString&)> f) {
+        onModemProblem_ = std::move(f);
+    }
 
     // ---- Primitives of every exchange --------------------------------------------------
     // For each byte in turn: wait, pumping events, until the output queue is empty, then
@@ -81,6 +89,8 @@ class SerialLink {
 
     // Whether the port is open now.
     bool portOpen() const { return port_.isOpen(); }
+    // What the port said of the line's loss.
+    QString lossDescription() const { return port_.lossDescription(); }
     // How many times the line has been lost under an open port in this run.
     int lineLosses() const { return lineLosses_; }
     // The line went away under an open port (LineLost): pending requests are dropped, the
@@ -130,6 +140,10 @@ class SerialLink {
     Dialogs& dialogs_;
     LinkHooks hooks_;
     std::function<void()> onReceived_;
+    std::function<void()> onLineLost_;
+    std::function<void(const QString&)> onModemProblem_;
+    // Shows a modem problem and tells whoever follows the link.
+    void reportModemProblem(const QString& text);
     std::unique_ptr<Timer> timerPause_;
     std::unique_ptr<Timer> timerHelp_;
     // Tells the installer of a loss once the handlers it interrupted have unwound, rather

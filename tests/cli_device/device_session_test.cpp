@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <csignal>
 #include <memory>
 
@@ -85,7 +87,7 @@ TEST(DeviceSessionTest, OpensTheCableWithTheCableRowAndOverridesFromTheCommandLi
     EXPECT_EQ(given.port.handshaking(), 3);
 }
 
-TEST(DeviceSessionTest, StatusShowsTheFieldsOfTheFrameAsTheWindowsColumn) {
+TEST(DeviceSessionTest, StatusGivesTheFieldsOfTheFrameAsValues) {
     Rig rig;
     sim::DeviceStatus st;
     st.version = "2h5.3";
@@ -97,14 +99,45 @@ TEST(DeviceSessionTest, StatusShowsTheFieldsOfTheFrameAsTheWindowsColumn) {
     st.analogTenths = 7;
     rig.device.setStatus(st);
     rig.session.open(rig.link());
-    const StatusReport r = rig.session.status();
-    EXPECT_EQ(r.version, QStringLiteral("2h5.3"));
-    EXPECT_EQ(statusText(rig.session.form(), r.version),
+    const exchange::DeviceStatus r = rig.session.status();
+    EXPECT_EQ(r.firmwareVersion, QStringLiteral("2h5.3"));
+    EXPECT_EQ(statusText(r),
               QStringLiteral("version=2h5.3\n"
-                             "input1=АЛАРМ\ninput2=норма\ninput3=норма\ninput4=норма\n"
-                             "input5=норма\ninput6=норма\ninput7=норма\ninput8=АЛАРМ\n"
-                             "output1=ВКЛ\noutput2=выкл\noutput3=ВКЛ\n"
-                             "guard=ВКЛ\ntemperature=-5\nsupply=+12.3V\nanalog=+0.7V\n"));
+                             "input1=alarm\ninput2=normal\ninput3=normal\ninput4=normal\n"
+                             "input5=normal\ninput6=normal\ninput7=normal\ninput8=alarm\n"
+                             "output1=on\noutput2=off\noutput3=on\n"
+                             "guard=on\ntemperature=-5\nsupply=12.3\nanalog=0.7\n"));
+    const QJsonObject o =
+        QJsonDocument::fromJson(
+            statusJson(r, QDateTime(QDate(2031, 12, 13), QTime(8, 9, 10)), QStringLiteral("COM1"))
+                .toUtf8())
+            .object();
+    EXPECT_EQ(o.value("version").toString(), QStringLiteral("2h5.3"));
+    EXPECT_EQ(o.value("port").toString(), QStringLiteral("COM1"));
+    EXPECT_TRUE(o.value("input1").isBool() && o.value("input1").toBool());
+    EXPECT_TRUE(o.value("input2").isBool() && !o.value("input2").toBool());
+    EXPECT_TRUE(o.value("output3").toBool());
+    EXPECT_FALSE(o.value("output2").toBool());
+    EXPECT_TRUE(o.value("guard").isBool() && o.value("guard").toBool());
+    EXPECT_EQ(o.value("temperature").toInt(999), -5);
+    EXPECT_DOUBLE_EQ(o.value("supply").toDouble(), 12.3);
+    EXPECT_DOUBLE_EQ(o.value("analog").toDouble(), 0.7);
+    const QDateTime time = QDateTime::fromString(o.value("time").toString(), Qt::ISODateWithMs);
+    EXPECT_EQ(time, QDateTime(QDate(2031, 12, 13), QTime(8, 9, 10)))
+        << o.value("time").toString().toStdString();
+    EXPECT_EQ(o.size(), 18);  // time, port, version and the 15 fields
+
+    // No sensor value: null, not an empty text.
+    st.temperature = 128;
+    rig.device.setStatus(st);
+    const exchange::DeviceStatus none = rig.session.status();
+    EXPECT_FALSE(none.temperature.has_value());
+    EXPECT_TRUE(statusText(none).contains(QStringLiteral("\ntemperature=\n")));
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(statusJson(none, QDateTime::currentDateTime(), "COM1").toUtf8())
+            .object()
+            .value("temperature")
+            .isNull());
 }
 
 TEST(DeviceSessionTest, ReadTakesTheDevicesImageIntoTheSettings) {
@@ -147,14 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "no answer from the device within 30 s: no status frame came on COM1"},
         EndCase{"refused write",
                 [](sim::SimDevice& d) { d.setWriteAnswer(sim::WriteAnswer::Refuse); },
-                [](DeviceSession& s) { s.write(); }, "the device refused the settings (S    :- ()"},
+                [](DeviceSession& s) { s.write(); }, "the device refused the settings"},
         EndCase{"write never acknowledged",
                 [](sim::SimDevice& d) { d.setWriteAnswer(sim::WriteAnswer::None); },
                 [](DeviceSession& s) { s.write(); },
                 "the device did not acknowledge the settings within 30 s"},
         EndCase{"read with a wrong checksum",
                 [](sim::SimDevice& d) { d.setReadReplyMode(sim::ReadReplyMode::BadChecksum); },
-                [](DeviceSession& s) { s.read(); }, "wrong checksum (L    :- ()"},
+                [](DeviceSession& s) { s.read(); }, "wrong checksum: nothing was read"},
         EndCase{"read reply cut short",
                 [](sim::SimDevice& d) { d.setReadReplyMode(sim::ReadReplyMode::Truncated); },
                 [](DeviceSession& s) { s.read(); },
@@ -181,7 +214,7 @@ TEST(DeviceSessionTest, DialsThroughTheModemAndHangsUp) {
     EXPECT_EQ(rig.port.settings(), QStringLiteral("9600,n,8,1"));
     EXPECT_EQ(rig.port.handshaking(), 2);
     rig.session.dial(QStringLiteral("+380671234567"));
-    EXPECT_EQ(rig.session.status().version, QStringLiteral("2i0.1"));
+    EXPECT_EQ(rig.session.status().firmwareVersion, QStringLiteral("2i0.1"));
     rig.session.hangUp();
     ASSERT_EQ(rig.modem->calls().size(), 1u);
     EXPECT_EQ(rig.modem->calls()[0].number, QByteArray("+380671234567"));

@@ -120,8 +120,8 @@ TEST_F(ZatcfgDevice, StatusAndClockThroughAComItemOfThePortMap) {
     const QStringList l = lines(status.out);
     ASSERT_EQ(l.size(), 16);
     EXPECT_EQ(l[0], QStringLiteral("version=2h5.0"));
-    EXPECT_EQ(l[1], QStringLiteral("input1=норма"));
-    EXPECT_EQ(l[14], QStringLiteral("supply=+13.8V"));
+    EXPECT_EQ(l[1], QStringLiteral("input1=normal"));
+    EXPECT_EQ(l[14], QStringLiteral("supply=13.8"));
     // A device with other firmware still answers, with a warning for the installer.
     EXPECT_TRUE(status.err.contains(QStringLiteral("warning: the device's firmware is 2h5.0")))
         << status.err.toStdString();
@@ -179,7 +179,7 @@ TEST_F(ZatcfgDevice, ReadOfSeveralPortsSavesOneFilePerPort) {
     ASSERT_EQ(l.size(), 3) << r.out.toStdString();
     // Named after the port's path (a link outside /dev here).
     const QString fileA = QDir(path("out")).filePath(QString(a.tty()).replace(u'/', u'_') + ".php");
-    EXPECT_EQ(l[0], QStringLiteral("%1: ok: read (L    OK), saved to %2").arg(a.tty(), fileA));
+    EXPECT_EQ(l[0], QStringLiteral("%1: ok: read, saved to %2").arg(a.tty(), fileA));
     EXPECT_TRUE(l[1].startsWith(b.tty() + QStringLiteral(": FAILED: no answer from the device")));
     EXPECT_FALSE(dump(fileA).isEmpty());
 }
@@ -196,9 +196,9 @@ TEST_F(ZatcfgDevice, MonitorShowsTheZoneTheSimulatorTrips) {
     ASSERT_EQ(l.size(), 3) << r.out.toStdString();
     // The first line: everything, with a timestamp; then only what changed.
     EXPECT_TRUE(QDateTime::fromString(l[0].section(u' ', 0, 0), Qt::ISODateWithMs).isValid());
-    EXPECT_TRUE(l[0].contains(QStringLiteral(" version=2i0.1 input1=норма ")));
-    EXPECT_EQ(l[1].section(u' ', 1), QStringLiteral("input3=АЛАРМ"));
-    EXPECT_EQ(l[2].section(u' ', 1), QStringLiteral("input3=норма"));
+    EXPECT_TRUE(l[0].contains(QStringLiteral(" version=2i0.1 input1=normal ")));
+    EXPECT_EQ(l[1].section(u' ', 1), QStringLiteral("input3=alarm"));
+    EXPECT_EQ(l[2].section(u' ', 1), QStringLiteral("input3=normal"));
 
     const Outcome json =
         zatcfg({QStringLiteral("monitor"), QStringLiteral("--port"), sim.tty(),
@@ -208,7 +208,8 @@ TEST_F(ZatcfgDevice, MonitorShowsTheZoneTheSimulatorTrips) {
     ASSERT_EQ(objects.size(), 2);
     for (const QString& o : objects) {
         const QJsonObject frame = QJsonDocument::fromJson(o.toUtf8()).object();
-        EXPECT_EQ(frame.value(QStringLiteral("supply")).toString(), QStringLiteral("+13.8V"));
+        EXPECT_DOUBLE_EQ(frame.value(QStringLiteral("supply")).toDouble(), 13.8);
+        EXPECT_FALSE(frame.value(QStringLiteral("input1")).toBool(true));
         EXPECT_EQ(frame.value(QStringLiteral("port")).toString(), sim.tty());
     }
 }
@@ -228,8 +229,8 @@ TEST_F(ZatcfgDevice, MonitorShowsAZoneTrippedBySignal) {
     EXPECT_EQ(monitor.exitCode(), 0);
     const QStringList l = lines(monitor.readAll());
     ASSERT_EQ(l.size(), 2) << l.join(u'\n').toStdString();
-    EXPECT_TRUE(l[0].contains(QStringLiteral(" input1=норма ")));
-    EXPECT_EQ(l[1].section(u' ', 1), QStringLiteral("input1=АЛАРМ"));
+    EXPECT_TRUE(l[0].contains(QStringLiteral(" input1=normal ")));
+    EXPECT_EQ(l[1].section(u' ', 1), QStringLiteral("input1=alarm"));
 }
 
 // The program's own handling of a real Ctrl+C; the hang-up of a call it makes first is
@@ -261,7 +262,7 @@ TEST_F(ZatcfgDevice, BenchFilesGoIntoADirectoryForOnePortAsForSeveralAndNameTheP
     ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
     const QString file =
         QDir(path("bench")).filePath(QString(a.tty()).replace(u'/', u'_') + ".php");
-    EXPECT_EQ(lines(one.out), QStringList{QStringLiteral("read (L    OK), saved to ") + file});
+    EXPECT_EQ(lines(one.out), QStringList{QStringLiteral("read, saved to ") + file});
     EXPECT_FALSE(dump(file).isEmpty());
     const QStringList kept = backupFiles("read");
     ASSERT_EQ(kept.size(), 1);
