@@ -20,6 +20,7 @@ namespace zat::ui {
 namespace {
 
 constexpr const char* kNoteProperty = "zatChangeNote";
+constexpr const char* kCellNotesProperty = "zatChangedCells";
 
 // Lies over a changed field: a light amber tint and a dark corner. It takes no clicks.
 class ChangeMarker : public QWidget {
@@ -158,8 +159,8 @@ void ChangeMarks::apply() {
         auto* g = qobject_cast<GridWidget*>(w);
         if (!g) continue;
         const bool any = grids.contains(g);
-        if (!any && !g->property(kNoteProperty).toBool()) continue;
-        g->setProperty(kNoteProperty, any);
+        if (!any && !g->property(kCellNotesProperty).toBool()) continue;
+        g->setProperty(kCellNotesProperty, any);
         const QString grid = g->objectName();
         for (int r = 0; r < g->rowCount(); ++r)
             for (int c = 0; c < g->columnCount(); ++c) {

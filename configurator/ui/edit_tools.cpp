@@ -91,7 +91,10 @@ FindSettingDialog& EditTools::findDialog() {
     if (!find_dialog_) {
         find_dialog_ = new FindSettingDialog(app_.form(), window_);
         connect(find_dialog_, &FindSettingDialog::settingChosen, this,
-                [this](const QString& setting) { showSetting_(setting); });
+                [this](const QString& setting) {
+                    window_->activateWindow();
+                    showSetting_(setting);
+                });
     }
     return *find_dialog_;
 }
