@@ -15,6 +15,22 @@ namespace zat::ui {
 namespace {
 const QString kMark = QStringLiteral("v");
 constexpr int kFixedRole = Qt::UserRole + 1;
+constexpr int kNoteRole = Qt::UserRole + 2;
+
+// A changed cell: a light amber under dark text, and a dark corner that says the same
+// without colour.
+void paintChanged(QPainter* painter, const QRect& rect) {
+    painter->save();
+    painter->fillRect(rect, QColor(255, 200, 60, 90));
+    const int s = std::max(5, std::min(rect.width(), rect.height()) / 3);
+    QPainterPath corner;
+    corner.moveTo(rect.topLeft());
+    corner.lineTo(rect.left() + s, rect.top());
+    corner.lineTo(rect.left(), rect.top() + s);
+    corner.closeSubpath();
+    painter->fillPath(corner, QColor(110, 50, 0));
+    painter->restore();
+}
 
 // Draws a set mark as a check mark; every other cell as usual.
 class MarkDelegate : public QStyledItemDelegate {
@@ -23,6 +39,13 @@ class MarkDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        paintCell(painter, option, index);
+        if (!index.data(kNoteRole).toString().isEmpty()) paintChanged(painter, option.rect);
+    }
+
+  private:
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const {
         if (index.data(Qt::DisplayRole).toString() != kMark || index.data(kFixedRole).toBool()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -101,6 +124,19 @@ void GridWidget::focusInEvent(QFocusEvent* event) {
                 }
     }
     QTableWidget::focusInEvent(event);
+}
+
+void GridWidget::setCellNote(int row, int col, const QString& note) {
+    QTableWidgetItem* it = item(row, col);
+    if (!it || it->data(kNoteRole).toString() == note) return;
+    it->setData(kNoteRole, note);
+    it->setData(Qt::ToolTipRole, note.isEmpty() ? QVariant() : QVariant(note));
+    it->setData(Qt::AccessibleDescriptionRole, note.isEmpty() ? QVariant() : QVariant(note));
+}
+
+QString GridWidget::cellNote(int row, int col) const {
+    const QTableWidgetItem* it = item(row, col);
+    return it ? it->data(kNoteRole).toString() : QString();
 }
 
 QPoint GridWidget::cellCentre(int row, int col) const {

@@ -24,6 +24,12 @@ class GridWidget : public QTableWidget {
         cellNamer_ = std::move(namer);
     }
 
+    // Marks a data cell as changed against what the window is compared with (note: what
+    // the tool tip and assistive technology say), or clears the mark (note empty). The
+    // cell is tinted and gets a corner marker that does not depend on colour.
+    void setCellNote(int row, int col, const QString& note);
+    QString cellNote(int row, int col) const;
+
     bool isFixedCell(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
     // The centre of a cell in viewport coordinates (for clicks in tests and scripts).
     QPoint cellCentre(int row, int col) const;

@@ -403,6 +403,7 @@ QString SafeWrites::lossConsequence() const {
 
 void SafeWrites::refreshGlance() {
     dirty_ = false;
+    if (onReferenceChanged_) onReferenceChanged_();
     const std::vector<image::NamedValue> now = image::settingValues(form_);
     const Match device = compare(deviceValues_, now);
     const Match file = compare(fileValues_, now);

@@ -88,6 +88,15 @@ class SafeWrites {
     QString stateText() const;
     // Called whenever stateText() or activity() may have changed.
     void setOnChanged(std::function<void()> f) { onChanged_ = std::move(f); }
+
+    // What the window is compared with: the device's settings as last read, written or read
+    // back on the line now, and those of the file last opened or saved.
+    const std::optional<std::vector<image::NamedValue>>& deviceValues() const {
+        return deviceValues_;
+    }
+    const std::optional<std::vector<image::NamedValue>>& fileValues() const { return fileValues_; }
+    // Called whenever either of them may have changed (and at each look after an edit).
+    void setOnReferenceChanged(std::function<void()> f) { onReferenceChanged_ = std::move(f); }
     // Compares the window with the device and the file now (the timer does it twice a
     // second after an edit).
     void refreshGlance();
@@ -122,6 +131,7 @@ class SafeWrites {
     int lineLosses_ = 0;
     std::shared_ptr<bool> alive_;
     std::function<void()> onChanged_;
+    std::function<void()> onReferenceChanged_;
     QString backupFolder_;
     std::function<files::BackupOrigin()> backupOrigin_;
     QString lastBackup_;

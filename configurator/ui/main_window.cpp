@@ -23,7 +23,9 @@
 #include "configurator_app.h"
 #include "dialogs.h"
 #include "drawing_widget.h"
+#include "edit_tools.h"
 #include "element_labels.h"
+#include "grid_widget.h"
 #include "help_window.h"
 #include "page_kit.h"
 #include "port_list.h"
@@ -72,12 +74,39 @@ class PagePlace : public QWidget {
     QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(room_); }
     // The pages' word-wrapped captions make the tab widget ask each page for its height.
     int heightForWidth(int width) const override {
-        return std::max(QWidget::heightForWidth(width), room_.height());
+        return std::max(
+            {QWidget::heightForWidth(width), room_.height(), minimumSizeHint().height()});
     }
 
   private:
     QSize room_;
 };
+
+// A page's area: the page scrolls inside it when the window is smaller than the page, so the
+// strip beside the pages stays whole. It asks for the room of its whole page.
+class PageScroll : public QScrollArea {
+  public:
+    explicit PageScroll(PagePlace* place) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        // Tab goes to the page's fields, not to the area around them.
+        setFocusPolicy(Qt::NoFocus);
+        setWidget(place);
+    }
+    QSize sizeHint() const override {
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+    }
+    // Gives the page its size now rather than at the next pass of the event loop (setting
+    // the policy again sizes the page at once), so its fields have their places for Tab.
+    void fit() {
+        if (QLayout* l = widget()->layout()) l->activate();
+        setWidgetResizable(true);
+    }
+};
+
+QWidget* pagePlace(QTabWidget* tabs, int page) {
+    return static_cast<QScrollArea*>(tabs->widget(page))->widget();
+}
 
 using PageBuilder = QWidget* (*)(PageKit&);
 constexpr std::array<PageBuilder, MainWindow::kPages> kPageBuilders = {
@@ -113,8 +142,9 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     // the size every page fits.
     tabs_ = new QTabWidget(this);
     for (int page = 0; page < kPages; ++page)
-        tabs_->addTab(new PagePlace(page == kLargestPage ? largestPageRoom(font()) : QSize()),
-                      QString());
+        tabs_->addTab(
+            new PageScroll(new PagePlace(page == kLargestPage ? largestPageRoom(font()) : QSize())),
+            QString());
     binder_.tabs(f.SSTab1, tabs_);
     buildPage(tabs_->currentIndex());
     // The model turns pages too (a rule, a setting shown); the binder then turns the tab
@@ -124,23 +154,22 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
         if (self) self->buildPage(self->tabs_->currentIndex());
     });
 
-    // Pages and strip scroll together when the screen is smaller than the window wants,
-    // so nothing is squeezed over anything else.
-    auto* content = new QWidget;
-    auto* h = new QHBoxLayout(content);
-    // Narrow margins: with its frame the window must fit a screen 1366 pixels wide.
+    // ---- Editing aids: marks of changes, undo, find (edit_tools.h) ----
+    editTools_ = new EditTools(app_, binder_, tabs_, this,
+                               [this](const QString& setting) { showSetting(setting); });
+
+    // The pages scroll inside their area when the screen is smaller than the window wants;
+    // the strip beside them stays whole.
+    auto* h = new QHBoxLayout(this);
+    // Narrow margins: with its frame the window must fit a screen 1280 pixels wide.
     h->setContentsMargins(2, 2, 2, 2);
-    h->addWidget(tabs_, 1);
+    auto* pages = new QVBoxLayout;
+    pages->addWidget(editTools_->row());
+    pages->addWidget(tabs_, 1);
+    h->addLayout(pages, 1);
     strip_ = buildStrip();
     h->addWidget(strip_);
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { orderTabs(); });
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto* whole = new QVBoxLayout(this);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(scroll);
 
     setBuddies(f, binder_);
     setShortcuts();
@@ -168,17 +197,16 @@ MainWindow::MainWindow(app::ConfiguratorApp& app, const QPixmap& logo, QWidget* 
     // screen smaller than 1366 x 768 the pages scroll. The frame is not known before the
     // window is shown: kFrameAllowance covers the usual window managers.
     // Sizes are known once the style has polished every widget and the layout has run.
-    content->ensurePolished();
-    for (QWidget* w : content->findChildren<QWidget*>()) w->ensurePolished();
+    ensurePolished();
+    for (QWidget* w : findChildren<QWidget*>()) w->ensurePolished();
     h->activate();
-    const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint());
+    const QSize wanted = sizeHint().expandedTo(minimumSizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize room = screen->availableGeometry().size() - kFrameAllowance;
         const int width = std::min(wanted.width(), room.width());
         // Word-wrapped captions grow taller in a narrower window.
-        const int height = content->hasHeightForWidth()
-                               ? std::max(wanted.height(), content->heightForWidth(width))
-                               : wanted.height();
+        const int height = hasHeightForWidth() ? std::max(wanted.height(), heightForWidth(width))
+                                               : wanted.height();
         resize(width, std::min(height, room.height()));
     } else {
         resize(wanted);
@@ -190,7 +218,7 @@ void MainWindow::buildPage(int page) {
     built_.at(std::size_t(page)) = true;
     model::Form& f = app_.form();
     PageKit kit{f, binder_};
-    QWidget* place = tabs_->widget(page);
+    QWidget* place = pagePlace(tabs_, page);
     QWidget* built = kPageBuilders.at(std::size_t(page))(kit);
     place->layout()->addWidget(built);
     // On the page in view the widgets take their places now, for the order of Tab.
@@ -199,6 +227,7 @@ void MainWindow::buildPage(int page) {
         place->layout()->activate();
     }
     setBuddies(f, binder_);
+    if (editTools_) editTools_->pageBuilt();
     if (page == tabs_->currentIndex()) orderTabs();
 }
 
@@ -362,7 +391,9 @@ void MainWindow::setShortcuts() {
 }
 
 void MainWindow::orderTabs() {
-    if (isVisible()) setReadingTabOrder({tabs_->currentWidget(), strip_});
+    if (!isVisible()) return;
+    static_cast<PageScroll*>(tabs_->currentWidget())->fit();
+    setReadingTabOrder({editTools_->row(), tabs_->currentWidget(), strip_});
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -371,11 +402,18 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::showSetting(const QString& setting) {
-    QWidget* w = widget(setting);
+    // A grid's cell "MSFlexGrid_z_o(1,0)": the grid, with the cell current.
+    static const QRegularExpression cell(QStringLiteral("^(\\w+)\\((\\d+),(\\d+)\\)$"));
+    const QRegularExpressionMatch m = cell.match(setting);
+    const bool isCell = m.hasMatch() && !app_.form().reg.find(setting);
+    QWidget* w = widget(isCell ? m.captured(1) : setting);
     if (!w) return;
+    if (auto* grid = qobject_cast<GridWidget*>(w); grid && isCell)
+        grid->setCurrentCell(m.captured(2).toInt(), m.captured(3).toInt());
     for (int page = 0; page < tabs_->count(); ++page) {
         if (tabs_->widget(page)->isAncestorOf(w)) {
             app_.form().SSTab1.setCurrentTab(page);
+            static_cast<QScrollArea*>(tabs_->widget(page))->ensureWidgetVisible(w);
             break;
         }
     }

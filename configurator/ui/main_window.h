@@ -17,6 +17,7 @@ class ConfiguratorApp;
 
 namespace zat::ui {
 
+class EditTools;
 class HelpWindow;
 
 // The configurator's main window: the seven pages of SSTab1 and the strip of port,
@@ -52,6 +53,9 @@ class MainWindow : public QWidget {
     QProgressBar* progressBar() const { return progress_; }
     QLabel* stateLine() const { return state_; }
 
+    // Marks of changed settings, undo and redo, finding a setting (edit_tools.h).
+    EditTools& editTools() const { return *editTools_; }
+
     // Saves a picture of each page into dir as page0.png ... page6.png; false on failure.
     bool savePagePictures(const QString& dir);
 
@@ -80,6 +84,7 @@ class MainWindow : public QWidget {
     QCheckBox* verify_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* state_ = nullptr;
+    EditTools* editTools_ = nullptr;
 };
 
 }  // namespace zat::ui

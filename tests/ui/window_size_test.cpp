@@ -1,9 +1,12 @@
 // The window on screens of laptop size and smaller: it opens inside the screen with room
-// for the window manager's frame, and a smaller window scrolls instead of squeezing its
-// controls over one another.
+// for the window manager's frame, and in a smaller window the pages scroll inside their area
+// instead of squeezing their controls over one another, while the strip beside them stays
+// whole.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
@@ -24,38 +27,79 @@ TEST_F(WindowSize, OpensInsideTheScreenWithRoomForItsFrame) {
     EXPECT_LE(window.height() + 40, room.height());
 }
 
+// The strip beside the pages: every control of it that is shown.
+QList<QWidget*> stripControls(MainWindow& window) {
+    QList<QWidget*> controls;
+    for (const char* name :
+         {"Cmd(0)", "cmbPort", "Combo_com", "txtComSet", "Check_csd_mode", "Label_link",
+          "Command_receiv", "Command_send", "Command_set_time", "Label_ok", "Label_clock",
+          "Command_flat", "Command_load_php", "Command_save_gprs", "Text_file_name", "Cmd(1)"})
+        if (QWidget* w = window.widget(QString::fromLatin1(name)); w && w->isVisible())
+            controls << w;
+    controls << window.verifyCheck() << window.stateLine();
+    return controls;
+}
+
+QScrollArea* pageArea(MainWindow& window) {
+    return qobject_cast<QScrollArea*>(window.tabs()->currentWidget());
+}
+
 TEST_F(WindowSize, FitsALaptopScreenWithItsFrameAndWithoutScrolling) {
     MainWindow& window = open();
     // CSD mode shows the clock button, the widest in the strip.
     form().Command_set_time.setVisible(true);
-    QApplication::processEvents();
-    auto* scroll = window.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(scroll, nullptr);
-    const QSize least = scroll->widget()->minimumSizeHint();
     // 1366 x 768 less a frame of 4 pixels a side, a title bar and a panel of 40 pixels each.
-    EXPECT_LE(least.width(), 1366 - 8);
-    EXPECT_LE(least.height(), 768 - 40 - 40);
+    window.resize(1366 - 8, 768 - 40 - 40);
+    window.tabs()->setCurrentIndex(1);  // the largest page
+    QApplication::processEvents();
+    EXPECT_EQ(pageArea(window)->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(pageArea(window)->verticalScrollBar()->maximum(), 0);
 }
 
-TEST_F(WindowSize, SmallWindowScrollsAndKeepsEveryControlWhole) {
+// A 1920 x 1080 laptop at 150 %: 1280 x 720, less the panel, the title bar and the borders.
+// The strip stays whole beside the pages, which scroll inside their own area.
+TEST_F(WindowSize, OnA1280By720ScreenTheStripIsWholeAndThePagesScroll) {
+    MainWindow& window = open();
+    form().Command_set_time.setVisible(true);
+    form().Label_ok.setCaption(QStringLiteral("L    OK"));
+    form().Label_clock.setCaption(QStringLiteral("12:00:00 01.01.14"));
+    window.resize(1280 - 8, 720 - 40 - 40);
+    QApplication::processEvents();
+    EXPECT_LE(window.height(), 720 - 40 - 40) << "the window may not ask for more";
+    const QRect inside = window.rect();
+    for (QWidget* w : stripControls(window)) {
+        const QRect at(w->mapTo(&window, QPoint()), w->size());
+        EXPECT_TRUE(inside.contains(at)) << w->objectName().toStdString();
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
+    }
+    window.tabs()->setCurrentIndex(1);  // the largest page
+    QApplication::processEvents();
+    ASSERT_NE(pageArea(window), nullptr);
+    EXPECT_GT(pageArea(window)->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(WindowSize, SmallWindowScrollsItsPagesAndKeepsEveryControlWhole) {
     MainWindow& window = open();
     window.resize(900, 500);
     QApplication::processEvents();
-    auto* scroll = window.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(scroll, nullptr);
-    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
     QTabWidget* tabs = window.tabs();
     for (int page = 0; page < tabs->count(); ++page) {
         tabs->setCurrentIndex(page);
         QApplication::processEvents();
+        if (page == 1) {
+            EXPECT_GT(pageArea(window)->horizontalScrollBar()->maximum(), 0);
+            EXPECT_GT(pageArea(window)->verticalScrollBar()->maximum(), 0);
+        }
         for (QWidget* w : window.findChildren<QWidget*>()) {
-            if (w->objectName().isEmpty() || !w->isVisible()) continue;
+            if (!w->property("zatBound").toBool() || !w->isVisible()) continue;
             if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w)) continue;
             EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
             EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
         }
     }
+    for (QWidget* w : stripControls(window))
+        EXPECT_TRUE(window.rect().contains(QRect(w->mapTo(&window, QPoint()), w->size())))
+            << w->objectName().toStdString();
 }
 
 }  // namespace
@@ -67,12 +111,10 @@ namespace {
 // showing them all asks for no more room than it was given.
 TEST_F(WindowSize, PagesBuiltLaterNeedNoMoreRoomThanTheWindowOpenedWith) {
     MainWindow& window = open();
-    auto* scroll = window.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(scroll, nullptr);
-    const QSize first = scroll->widget()->sizeHint();
+    const QSize first = window.sizeHint();
     window.buildAllPages();
     QApplication::processEvents();
-    EXPECT_EQ(scroll->widget()->sizeHint(), first);
+    EXPECT_EQ(window.sizeHint(), first);
 }
 }  // namespace
 }  // namespace zat::ui::test
@@ -98,8 +140,7 @@ class WindowSizeInFace : public WindowFixture, public ::testing::WithParamInterf
 
 TEST_P(WindowSizeInFace, RoomKeptForPagesBuiltLaterFitsThem) {
     MainWindow& window = open();
-    QWidget* content =
-        window.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)->widget();
+    QWidget* content = &window;
     const QSize first = content->sizeHint();
     const int firstHeight = content->heightForWidth(first.width());
     const QSize room = window.tabs()->widget(1)->sizeHint();
@@ -108,7 +149,12 @@ TEST_P(WindowSizeInFace, RoomKeptForPagesBuiltLaterFitsThem) {
     EXPECT_EQ(content->sizeHint(), first);
     EXPECT_LE(content->heightForWidth(first.width()), firstHeight);
     // The inputs page, the largest, as it needs to be.
-    const QSize needed = window.tabs()->widget(1)->layout()->itemAt(0)->widget()->sizeHint();
+    const QSize needed = qobject_cast<QScrollArea*>(window.tabs()->widget(1))
+                             ->widget()
+                             ->layout()
+                             ->itemAt(0)
+                             ->widget()
+                             ->sizeHint();
     EXPECT_LE(room.width(), needed.width() * 103 / 100) << needed.width();
     EXPECT_LE(room.height(), needed.height() * 105 / 100) << needed.height();
 }
