@@ -80,6 +80,15 @@ class SafeWrites {
     // ("страница: «метка»: было … → станет …"); empty when none or nothing was read.
     QStringList changeLines();
 
+    // The settings the device holds as last read, written or read back on the line now;
+    // none when nothing was read.
+    const std::optional<std::vector<image::NamedValue>>& deviceValues() const {
+        return deviceValues_;
+    }
+    // The file last opened or saved ("" when none) and its settings as they were then.
+    const QString& filePath() const { return filePath_; }
+    const std::optional<std::vector<image::NamedValue>>& fileValues() const { return fileValues_; }
+
     Match matchDevice() const { return matchDevice_; }
     Match matchFile() const { return matchFile_; }
     Activity activity() const { return activity_; }
@@ -108,7 +117,6 @@ class SafeWrites {
     void setActivity(Activity a);
     void changed();
     QString settingText(const QString& name) const;
-    QString valueText(const QString& name, const QString& value) const;
 
     model::Form& form_;
     exchange::DeviceExchange& exchange_;
