@@ -29,6 +29,7 @@
 #include "port_list.h"
 #include "tab_order.h"
 #include "twips.h"
+#include "view_actions.h"
 
 namespace zat::ui {
 
@@ -333,6 +334,8 @@ QWidget* MainWindow::buildStrip() {
     state_ = new QLabel(strip);
     state_->setWordWrap(true);
     v->addWidget(state_);
+    views_ = new ViewActions(app_, this);
+    v->addWidget(views_->buttonRow(strip));
     v->addStretch();
     v->addWidget(binder_.button(f.Command_flat, strip));
     v->addWidget(binder_.button(f.Command_load_php, strip));

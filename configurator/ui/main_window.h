@@ -18,6 +18,7 @@ class ConfiguratorApp;
 namespace zat::ui {
 
 class HelpWindow;
+class ViewActions;
 
 // The configurator's main window: the seven pages of SSTab1 and the strip of port,
 // exchange and file controls beside them. Every element of the form has one widget here
@@ -52,6 +53,9 @@ class MainWindow : public QWidget {
     QProgressBar* progressBar() const { return progress_; }
     QLabel* stateLine() const { return state_; }
 
+    // Comparison, backups and the handover sheet, opened from the strip.
+    ViewActions& views() const { return *views_; }
+
     // Saves a picture of each page into dir as page0.png ... page6.png; false on failure.
     bool savePagePictures(const QString& dir);
 
@@ -80,6 +84,7 @@ class MainWindow : public QWidget {
     QCheckBox* verify_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* state_ = nullptr;
+    ViewActions* views_ = nullptr;
 };
 
 }  // namespace zat::ui
