@@ -9,6 +9,7 @@
 #include "gprs_file.h"
 #include "image_decoder.h"
 #include "image_layout.h"
+#include "setting_table.h"
 #include "zat_error.h"
 
 namespace zat::app {
@@ -58,6 +59,18 @@ bool pageOrderLess(const model::Form& names, const QString& x, int xPage, const 
     return naturalLess(x, y);
 }
 
+// A number the device keeps in one byte reads the same however it was typed: "+50" in the
+// window is the 50 a file holds.
+bool sameInTheImage(const QString& setting, const QString& a, const QString& b) {
+    const model::settings::TextSetting* s = model::settings::findTextSetting(setting);
+    if (!s || s->slot.kind == model::settings::ImageSlot::Kind::Text) return false;
+    bool okA = false;
+    bool okB = false;
+    const int x = a.toInt(&okA);
+    const int y = b.toInt(&okB);
+    return okA && okB && x == y;
+}
+
 std::unique_ptr<model::Form> factoryForm() {
     auto form = std::make_unique<model::Form>();
     form->Command_flat_Click();
@@ -95,6 +108,7 @@ std::vector<Difference> differences(const model::Form& names, const Configuratio
                                     const Configuration& b) {
     std::vector<Difference> out;
     for (const image::SettingChange& c : image::settingChanges(a, b)) {
+        if (sameInTheImage(c.name, c.before, c.after)) continue;
         const model::SettingPlace place = model::settingPlace(names, c.name);
         out.push_back({c.name, place.page, place.label, c.before, c.after});
     }

@@ -42,7 +42,8 @@ struct Difference {
     QString right;    // its value in the second
 };
 
-// Every setting whose value differs between a and b, grouped by page in the order of the
+// Every setting whose value differs between a and b (a number typed "+50" is the 50 the image
+// holds, so no difference), grouped by page in the order of the
 // pages (settings outside the pages last), within a page fields before grid cells, each
 // in the natural order of their names (phone(2) before phone(10)). names: a form whose
 // captions give the labels (the window's own, so a caption file's labels are used).

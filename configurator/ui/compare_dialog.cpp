@@ -43,11 +43,14 @@ CompareDialog::CompareDialog(model::Form& names, Side left, Side right, Take tak
     v->addWidget(list_, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    take_ = buttons->addButton(QStringLiteral("Взять это значение"), QDialogButtonBox::ActionRole);
+    // Two files side by side: nothing to take into the window.
+    take_ = takeValue_ ? buttons->addButton(QStringLiteral("Взять это значение"),
+                                            QDialogButtonBox::ActionRole)
+                       : new QPushButton(QStringLiteral("Взять это значение"), this);
     take_->setObjectName(QStringLiteral("takeValue"));
     take_->setToolTip(
         QStringLiteral("Занести в окно значение настройки из правого столбца (Enter)"));
-    take_->setVisible(bool(takeValue_));
+    take_->setHidden(!takeValue_);
     take_->setAutoDefault(false);
     QPushButton* again =
         buttons->addButton(QStringLiteral("Сравнить заново"), QDialogButtonBox::ActionRole);

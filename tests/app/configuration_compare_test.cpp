@@ -81,6 +81,17 @@ TEST_F(ConfigurationCompareTest, TwoFilesDifferInExactlyTheEditedSettingsInTheOr
     EXPECT_TRUE(differences(names, configurationOfFile(b), configurationOfFile(b)).empty());
 }
 
+TEST_F(ConfigurationCompareTest, ANumberDiffersOnlyWhenTheImageWouldHoldAnotherOne) {
+    auto one = [](const char* name, const char* value) {
+        return Configuration{{QString::fromLatin1(name), QString::fromLatin1(value)}};
+    };
+    // The window's factory text "+50" is the 50 a file holds.
+    EXPECT_TRUE(differences(names, one("Text_DS_Tmax", "+50"), one("Text_DS_Tmax", "50")).empty());
+    EXPECT_EQ(differences(names, one("Text_DS_Tmax", "+50"), one("Text_DS_Tmax", "51")).size(), 1u);
+    // A text is a text.
+    EXPECT_EQ(differences(names, one("Text_short1", "05"), one("Text_short1", "5")).size(), 1u);
+}
+
 TEST_F(ConfigurationCompareTest, AFileThatIsNotAConfigurationIsAnError) {
     const QString path = dir.filePath(QStringLiteral("x.php"));
     QFile f(path);
