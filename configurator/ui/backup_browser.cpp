@@ -35,7 +35,6 @@ BackupBrowser::BackupBrowser(ViewActions& views, QString folder, QWidget* parent
     auto* filterRow = new QHBoxLayout;
     auto* filterLabel = new QLabel(QStringLiteral("&Фильтр:"), this);
     filter_ = new QLineEdit(this);
-    filter_->setObjectName(QStringLiteral("backupFilter"));
     filter_->setAccessibleName(QStringLiteral("Фильтр резервных копий"));
     filter_->setPlaceholderText(QStringLiteral("дата, порт, адаптер, версия ПО или причина"));
     filter_->setClearButtonEnabled(true);
@@ -45,7 +44,6 @@ BackupBrowser::BackupBrowser(ViewActions& views, QString folder, QWidget* parent
     v->addLayout(filterRow);
 
     list_ = new QTreeWidget(this);
-    list_->setObjectName(QStringLiteral("backupList"));
     list_->setAccessibleName(QStringLiteral("Резервные копии, новые сверху"));
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels({QStringLiteral("Время"), QStringLiteral("Порт"),

@@ -33,7 +33,6 @@ CompareDialog::CompareDialog(model::Form& names, Side left, Side right, Take tak
     v->addWidget(summary_);
 
     list_ = new QTreeWidget(this);
-    list_->setObjectName(QStringLiteral("compareList"));
     list_->setAccessibleName(QStringLiteral("Отличающиеся настройки"));
     list_->setColumnCount(3);
     list_->setHeaderLabels({QStringLiteral("Настройка"), left_.title, right_.title});
@@ -47,7 +46,6 @@ CompareDialog::CompareDialog(model::Form& names, Side left, Side right, Take tak
     take_ = takeValue_ ? buttons->addButton(QStringLiteral("Взять это значение"),
                                             QDialogButtonBox::ActionRole)
                        : new QPushButton(QStringLiteral("Взять это значение"), this);
-    take_->setObjectName(QStringLiteral("takeValue"));
     take_->setToolTip(
         QStringLiteral("Занести в окно значение настройки из правого столбца (Enter)"));
     take_->setHidden(!takeValue_);

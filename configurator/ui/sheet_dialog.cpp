@@ -25,7 +25,6 @@ SheetDialog::SheetDialog(app::ConfiguratorApp& app, QWidget* parent) : QDialog(p
         this));
     auto* noteLabel = new QLabel(QStringLiteral("&Примечание установщика:"), this);
     note_ = new QPlainTextEdit(this);
-    note_->setObjectName(QStringLiteral("sheetNote"));
     note_->setAccessibleName(QStringLiteral("Примечание установщика"));
     note_->setTabChangesFocus(true);
     note_->setPlaceholderText(QStringLiteral("объект, адрес, заказчик, установщик…"));

@@ -33,10 +33,10 @@ std::function<std::optional<app::Configuration>()> fileValues(const QString& pat
     };
 }
 
+// The window's named widgets are its elements'; these buttons are no element and stay unnamed.
 QPushButton* stripButton(const QString& text, const QString& tip, const QKeySequence& keys,
-                         const QString& name, QWidget* parent) {
+                         QWidget* parent) {
     auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
     b->setToolTip(tip + QStringLiteral(" (%1)").arg(keys.toString(QKeySequence::NativeText)));
     b->setAccessibleName(text);
     b->setShortcut(keys);
@@ -67,27 +67,27 @@ QWidget* ViewActions::buttonRow(QWidget* parent) {
         stripButton(QStringLiteral("Сравнить…"),
                     QStringLiteral("Показать, какие настройки отличаются: окно и устройство, "
                                    "окно и файл, два файла, окно и резервная копия"),
-                    QKeySequence(Qt::CTRL | Qt::Key_D), QStringLiteral("compareButton"), row);
+                    QKeySequence(Qt::CTRL | Qt::Key_D), row);
     auto* menu = new QMenu(compareButton_);
     menu->addAction(QStringLiteral("Окно и устройство"), this, [this] { compareWithDevice(); });
     menu->addAction(QStringLiteral("Окно и файл…"), this, [this] { compareWithFile(); });
     menu->addAction(QStringLiteral("Окно и резервная копия…"), this, [this] { showBackups(); });
     menu->addAction(QStringLiteral("Файл и файл…"), this, [this] { compareFiles(); });
     compareButton_->setMenu(menu);
-    QPushButton* backups =
+    backupsButton_ =
         stripButton(QStringLiteral("Копии…"),
                     QStringLiteral("Резервные копии настроек всех устройств: открыть в окне, "
                                    "сравнить с окном, сохранить как файл"),
-                    QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("backupsButton"), row);
-    connect(backups, &QPushButton::clicked, this, [this] { showBackups(); });
-    QPushButton* print = stripButton(
+                    QKeySequence(Qt::CTRL | Qt::Key_H), row);
+    connect(backupsButton_, &QPushButton::clicked, this, [this] { showBackups(); });
+    printButton_ = stripButton(
         QStringLiteral("Печать / PDF"),
         QStringLiteral("Лист настроек для заказчика: все страницы, таблицы и схема подключения"),
-        QKeySequence::Print, QStringLiteral("printButton"), row);
-    connect(print, &QPushButton::clicked, this, [this] { showSheet(); });
+        QKeySequence::Print, row);
+    connect(printButton_, &QPushButton::clicked, this, [this] { showSheet(); });
     h->addWidget(compareButton_, 1);
-    h->addWidget(backups, 1);
-    h->addWidget(print, 1);
+    h->addWidget(backupsButton_, 1);
+    h->addWidget(printButton_, 1);
     return row;
 }
 

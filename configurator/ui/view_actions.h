@@ -54,6 +54,8 @@ class ViewActions : public QObject {
     BackupBrowser* backupBrowser() const;
     SheetDialog* sheetDialog() const;
     QPushButton* compareButton() const { return compareButton_; }
+    QPushButton* backupsButton() const { return backupsButton_; }
+    QPushButton* printButton() const { return printButton_; }
 
   private:
     void showCompare(CompareDialog* dialog);
@@ -67,6 +69,8 @@ class ViewActions : public QObject {
     QPointer<BackupBrowser> backups_;
     QPointer<SheetDialog> sheet_;
     QPushButton* compareButton_ = nullptr;
+    QPushButton* backupsButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
 };
 
 }  // namespace zat::ui

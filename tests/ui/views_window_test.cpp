@@ -247,12 +247,13 @@ TEST_F(ViewsWindow, TheSheetOfTheFactoryConfigurationHasEveryPageAndTheOwnersTab
 
 TEST_F(ViewsWindow, TheStripButtonsAreReachableByKeyboardAndNamed) {
     MainWindow& w = open();
-    for (const char* name : {"compareButton", "backupsButton", "printButton"}) {
-        auto* b = w.findChild<QPushButton*>(QString::fromLatin1(name));
-        ASSERT_NE(b, nullptr) << name;
-        EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus) << name;
-        EXPECT_FALSE(b->accessibleName().isEmpty()) << name;
-        EXPECT_FALSE(b->shortcut().isEmpty()) << name;
+    for (QPushButton* b :
+         {views().compareButton(), views().backupsButton(), views().printButton()}) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(w.isAncestorOf(b));
+        EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus) << b->text().toStdString();
+        EXPECT_FALSE(b->accessibleName().isEmpty()) << b->text().toStdString();
+        EXPECT_FALSE(b->shortcut().isEmpty()) << b->text().toStdString();
     }
     // Ctrl+P opens the sheet (a button's shortcut clicks it a moment later).
     w.activateWindow();
