@@ -241,8 +241,7 @@ void SafeWrites::reportVerification() {
             text = QStringLiteral(
                 "Проверка записи не прошла: устройство подтвердило запись, но хранит другие "
                 "настройки. Отличаются:\n");
-            model::Form names;
-            for (const QString& n : image::settingsAtDifferingBytes(names, v.written, v.readBack))
+            for (const QString& n : image::settingsAtDifferingBytes(v.written, v.readBack))
                 text += QStringLiteral("• ") + settingText(n) + u'\n';
             text += QStringLiteral(
                 "В окне остались записываемые настройки: запишите их ещё раз; если отличие "

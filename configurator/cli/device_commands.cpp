@@ -419,7 +419,7 @@ int verifyCommand(const QStringList& given, const SerialPortFactory& makePort) {
         co_await s.job(DeviceSession::Job::Read);
         const QByteArray held = s.readImage();
         if (backup) keepBackup(s, c, held, files::BackupReason::Read);
-        const QStringList names = image::settingsAtDifferingBytes(file, expected, held);
+        const QStringList names = image::settingsAtDifferingBytes(expected, held);
         if (names.isEmpty()) {
             const QString line =
                 QStringLiteral("same: the device holds the settings of %1").arg(path);

@@ -525,10 +525,7 @@ void DeviceSession::checkVerification(WaitResult r) {
                                .arg(exchange_->lastError()));
     switch (v.outcome) {
         case Outcome::Different: {
-            // Named in the scratch window so that the settings keep what was written.
-            model::Form names;
-            const QStringList settings =
-                image::settingsAtDifferingBytes(names, v.written, v.readBack);
+            const QStringList settings = image::settingsAtDifferingBytes(v.written, v.readBack);
             throw CommandError(
                 QStringLiteral("the device acknowledged the settings but holds others: %1 "
                                "differ from what was written")

@@ -190,7 +190,7 @@ class Planner {
                 break;
         }
         refuse(QStringLiteral("%1 = %2, а в списке только пункты от 0 до %3")
-                   .arg(f.describe(form_))
+                   .arg(f.describe())
                    .arg(byte(f.offset))
                    .arg(list.listCount() - 1 + f.listOffset));
     }

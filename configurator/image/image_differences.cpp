@@ -10,34 +10,27 @@ quint8 byteOf(const QByteArray& image, int offset) {
     return offset < image.size() ? quint8(image[offset]) : 0;
 }
 
-QString bitName(Form& form, const Bit& bit) {
-    if (bit.grid) return cellName(form.*bit.grid, bit.row, bit.col);
-    if (bit.check) return (form.*bit.check).fullName();
-    if (bit.list) return (form.*bit.list).fullName();
-    return {};
-}
-
 // The settings of one field that the byte at `offset` carries.
-QStringList settingsOfByte(Form& form, const Field& field, int offset, quint8 changedBits) {
+QStringList settingsOfByte(const Field& field, int offset, quint8 changedBits) {
     QStringList names;
     const int inField = offset - field.offset;
     switch (field.encoding) {
         case Encoding::Bits:
             for (int k = 0; k < 8; ++k)
-                if (changedBits & (1u << k)) names << bitName(form, field.bits[std::size_t(k)]);
+                if (changedBits & (1u << k)) names << field.bits[std::size_t(k)].name();
             break;
         case Encoding::Number:
-            names << field.texts[std::size_t(inField)].of(form).fullName();
+            names << field.texts[std::size_t(inField)].name();
             break;
         case Encoding::Names:
-            names << field.texts[std::size_t(inField / 4)].of(form).fullName();
+            names << field.texts[std::size_t(inField / model::settings::kNameRoom)].name();
             break;
         case Encoding::ListIndex:
-            names << (form.*field.list).fullName();
+            names << QString::fromUtf16(field.listName);
             break;
         default:
-            for (const TextRef& t : field.texts) names << t.of(form).fullName();
-            if (field.list) names << (form.*field.list).fullName();
+            for (const TextRef& t : field.texts) names << t.name();
+            if (field.list) names << QString::fromUtf16(field.listName);
             break;
     }
     names.removeAll(QString());
@@ -54,13 +47,13 @@ std::vector<int> differingBytes(const QByteArray& a, const QByteArray& b) {
     return offsets;
 }
 
-QStringList settingsAtDifferingBytes(Form& form, const QByteArray& a, const QByteArray& b) {
+QStringList settingsAtDifferingBytes(const QByteArray& a, const QByteArray& b) {
     QStringList names;
     for (int offset : differingBytes(a, b)) {
         QStringList here;
         for (const Field& field : imageLayout()) {
             if (offset < field.offset || offset >= field.end()) continue;
-            here = settingsOfByte(form, field, offset, byteOf(a, offset) ^ byteOf(b, offset));
+            here = settingsOfByte(field, offset, byteOf(a, offset) ^ byteOf(b, offset));
             break;
         }
         // A flag the configurator does not show, or a byte no setting uses.

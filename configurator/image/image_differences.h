@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <vector>
 
-#include "form.h"
-
 // Where two settings images differ, and which settings those bytes carry.
 
 namespace zat::image {
@@ -17,6 +15,7 @@ std::vector<int> differingBytes(const QByteArray& a, const QByteArray& b);
 // as settingValues names it ("Text_short1", "MSFlexGrid_z_o(1,0)"). Of a byte
 // of flags only the flags whose bits differ are named. A byte that carries no setting
 // (reserved) is named "байт N".
-QStringList settingsAtDifferingBytes(model::Form& form, const QByteArray& a, const QByteArray& b);
+// Naming needs no window: the image layout knows every setting's element name.
+QStringList settingsAtDifferingBytes(const QByteArray& a, const QByteArray& b);
 
 }  // namespace zat::image

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <map>
 
 #include "setting_table.h"
 
@@ -37,10 +38,28 @@ int Field::capacity() const {
     }
 }
 
-QString Field::describe(Form& form) const {
+QString TextRef::name() const {
+    switch (array) {
+        case Array::Phone:
+            return QStringLiteral("phone(%1)").arg(index);
+        case Array::Name:
+            return QStringLiteral("Text_z(%1)").arg(index);
+        case Array::None:
+            break;
+    }
+    return QString::fromUtf16(setting ? setting->name : element);
+}
+
+QString Bit::name() const {
+    if (kind == Kind::Cell)
+        return QStringLiteral("%1(%2,%3)").arg(QStringView(element)).arg(row).arg(col);
+    return element ? QString::fromUtf16(element) : QString();
+}
+
+QString Field::describe() const {
     QStringList names;
-    for (const TextRef& t : texts) names << t.of(form).fullName();
-    if (list) names << (form.*list).fullName();
+    for (const TextRef& t : texts) names << t.name();
+    if (list) names << QString::fromUtf16(listName);
     const QString where = size == 1 ? QStringLiteral("байт %1").arg(offset)
                                     : QStringLiteral("байты %1-%2").arg(offset).arg(end() - 1);
     return names.isEmpty() ? where : QStringLiteral("%1 (%2)").arg(where, names.join(u", "));
@@ -53,20 +72,20 @@ namespace {
 Bit unused() {
     return {};
 }
-Bit check(CheckBox Form::*c) {
-    return {Bit::Kind::Check, c, nullptr, nullptr, 0, 0};
+Bit check(CheckBox Form::*c, const char16_t* name) {
+    return {Bit::Kind::Check, c, nullptr, nullptr, 0, 0, name};
 }
-Bit choice(ListChoice Form::*l) {
-    return {Bit::Kind::Choice, nullptr, l, nullptr, 0, 0};
+Bit choice(ListChoice Form::*l, const char16_t* name) {
+    return {Bit::Kind::Choice, nullptr, l, nullptr, 0, 0, name};
 }
-Bit cell(Grid Form::*g, int row, int col) {
-    return {Bit::Kind::Cell, nullptr, nullptr, g, row, col};
+Bit cell(Grid Form::*g, const char16_t* name, int row, int col) {
+    return {Bit::Kind::Cell, nullptr, nullptr, g, row, col, name};
 }
 Bit micLow() {
-    return {Bit::Kind::MicLow, nullptr, &Form::Combo_mic, nullptr, 0, 0};
+    return {Bit::Kind::MicLow, nullptr, &Form::Combo_mic, nullptr, 0, 0, u"Combo_mic"};
 }
 Bit micHigh() {
-    return {Bit::Kind::MicHigh, nullptr, &Form::Combo_mic, nullptr, 0, 0};
+    return {Bit::Kind::MicHigh, nullptr, &Form::Combo_mic, nullptr, 0, 0, u"Combo_mic"};
 }
 Bit highlight() {
     return {Bit::Kind::Highlight};
@@ -84,15 +103,15 @@ class Builder {
         fields.push_back(std::move(f));
     }
     // Eight cells of one grid column, rows 1 to 8: row r is bit r-1.
-    void column(int offset, Grid Form::*g, int col) {
+    void column(int offset, Grid Form::*g, const char16_t* name, int col) {
         std::array<Bit, 8> b;
-        for (int r = 1; r <= 8; ++r) b[std::size_t(r - 1)] = cell(g, r, col);
+        for (int r = 1; r <= 8; ++r) b[std::size_t(r - 1)] = cell(g, name, r, col);
         bits(offset, b);
     }
     // Eight cells of one grid row from `firstCol`: column firstCol + k is bit k.
-    void row(int offset, Grid Form::*g, int row, int firstCol) {
+    void row(int offset, Grid Form::*g, const char16_t* name, int row, int firstCol) {
         std::array<Bit, 8> b;
-        for (int k = 0; k < 8; ++k) b[std::size_t(k)] = cell(g, row, firstCol + k);
+        for (int k = 0; k < 8; ++k) b[std::size_t(k)] = cell(g, name, row, firstCol + k);
         bits(offset, b);
     }
     void numbers(int offset, std::vector<TextRef> texts) {
@@ -103,30 +122,24 @@ class Builder {
         f.texts = std::move(texts);
         fields.push_back(std::move(f));
     }
-    void number(int offset, TextField Form::*t) { numbers(offset, {member(t)}); }
-    void temperature(int offset, TextField Form::*t) {
-        Field f;
-        f.offset = offset;
-        f.encoding = Encoding::Temperature;
-        f.texts = {member(t)};
-        fields.push_back(std::move(f));
-    }
-    void list(int offset, ListChoice Form::*l, int listOffset, OutOfList out) {
+    void list(int offset, ListChoice Form::*l, const char16_t* name, int listOffset,
+              OutOfList out) {
         Field f;
         f.offset = offset;
         f.encoding = Encoding::ListIndex;
         f.list = l;
+        f.listName = name;
         f.listOffset = listOffset;
         f.outOfList = out;
         fields.push_back(std::move(f));
     }
-    void atFragment(int offset, int size, TextField Form::*t, QByteArray prefix,
-                    QByteArray suffix) {
+    void atFragment(int offset, int size, TextField Form::*t, const char16_t* name,
+                    QByteArray prefix, QByteArray suffix) {
         Field f;
         f.offset = offset;
         f.size = size;
         f.encoding = Encoding::AtFragment;
-        f.texts = {member(t)};
+        f.texts = {member(t, name)};
         f.prefix = std::move(prefix);
         f.suffix = std::move(suffix);
         fields.push_back(std::move(f));
@@ -150,11 +163,16 @@ class Builder {
                      : s.slot.kind == Kind::Temperature ? Encoding::Temperature
                                                         : Encoding::TextSlot;
         f.terminator = s.slot.terminator;
-        f.texts = {TextRef{nullptr, TextRef::Array::None, -1, &s}};
+        f.texts = {settingRef(s)};
         fields.push_back(std::move(f));
     }
+    static TextRef settingRef(const model::settings::TextSetting& s) {
+        return {nullptr, TextRef::Array::None, -1, &s};
+    }
 
-    static TextRef member(TextField Form::*t) { return {t, TextRef::Array::None, -1}; }
+    static TextRef member(TextField Form::*t, const char16_t* name) {
+        return {t, TextRef::Array::None, -1, nullptr, name};
+    }
     static TextRef phone(int i) { return {nullptr, TextRef::Array::Phone, i}; }
     static TextRef name(int i) { return {nullptr, TextRef::Array::Name, i}; }
 };
@@ -163,54 +181,71 @@ std::vector<Field> buildLayout() {
     using F = Form;
     Builder b;
     auto props = &F::MSFlexGrid_inputs_properties;
+    const char16_t* propsName = u"MSFlexGrid_inputs_properties";
 
     // Bytes 0 to 10: the inputs' main switches and the general flags.
-    b.column(0, props, 0);
-    b.bits(1, {unused(), check(&F::Check_tone_on), unused(), unused(), check(&F::Check_busy_on),
-               check(&F::Check_clock_off), check(&F::Check_start_sms), check(&F::Check_bez_call)});
-    b.bits(2, {check(&F::Check_state_out1), check(&F::Check_state_out2),
-               check(&F::Check_state_out3), unused(), unused(), unused(), unused(), unused()});
-    b.bits(3, {choice(&F::Check_zero1), choice(&F::Check_zero2), choice(&F::Check_zero3),
-               choice(&F::Check_zero4), choice(&F::Check_zero5), choice(&F::Check_zero6),
-               choice(&F::Check_zero7), choice(&F::Check_zero8)});
-    b.column(4, props, 2);
-    b.column(5, props, 1);
-    b.bits(6, {check(&F::Check_full_circle), check(&F::Check_invert_out1),
-               check(&F::Check_oxr_on_call), choice(&F::Combo_oxr_on_long),
-               check(&F::Check_oxr_on_sms), check(&F::Check_oxr_of_call),
-               choice(&F::Combo_oxr_of_long), check(&F::Check_oxr_of_sms)});
-    b.bits(7, {highlight(), check(&F::Check_invert_out2), check(&F::Check_csd_in),
-               check(&F::Check_beep_bez_gsm), unused(), check(&F::Check_invert_out3),
-               check(&F::Check_only_al_beep), check(&F::Check_alarm_gprs)});
-    b.bits(8, {check(&F::Check_sms1), check(&F::Check_sms2), check(&F::Check_sms3),
-               check(&F::Check_sms4), check(&F::Check_sms5), check(&F::Check_sms6),
-               check(&F::Check_sms7), check(&F::Check_sms8)});
-    b.bits(9, {check(&F::Check_ring1), check(&F::Check_ring2), check(&F::Check_ring3),
-               check(&F::Check_ring4), check(&F::Check_ring5), check(&F::Check_ring6),
-               check(&F::Check_ring7), check(&F::Check_ring8)});
-    b.bits(10, {choice(&F::Combo_sms1), choice(&F::Combo_sms2), choice(&F::Combo_sms3),
-                choice(&F::Combo_sms4), choice(&F::Combo_sms5), choice(&F::Combo_sms6),
-                choice(&F::Combo_sms7), choice(&F::Combo_sms8)});
+    b.column(0, props, propsName, 0);
+    b.bits(1, {unused(), check(&F::Check_tone_on, u"Check_tone_on"), unused(), unused(),
+               check(&F::Check_busy_on, u"Check_busy_on"),
+               check(&F::Check_clock_off, u"Check_clock_off"),
+               check(&F::Check_start_sms, u"Check_start_sms"),
+               check(&F::Check_bez_call, u"Check_bez_call")});
+    b.bits(2, {check(&F::Check_state_out1, u"Check_state_out1"),
+               check(&F::Check_state_out2, u"Check_state_out2"),
+               check(&F::Check_state_out3, u"Check_state_out3"), unused(), unused(), unused(),
+               unused(), unused()});
+    b.bits(3, {choice(&F::Check_zero1, u"Check_zero1"), choice(&F::Check_zero2, u"Check_zero2"),
+               choice(&F::Check_zero3, u"Check_zero3"), choice(&F::Check_zero4, u"Check_zero4"),
+               choice(&F::Check_zero5, u"Check_zero5"), choice(&F::Check_zero6, u"Check_zero6"),
+               choice(&F::Check_zero7, u"Check_zero7"), choice(&F::Check_zero8, u"Check_zero8")});
+    b.column(4, props, propsName, 2);
+    b.column(5, props, propsName, 1);
+    b.bits(6, {check(&F::Check_full_circle, u"Check_full_circle"),
+               check(&F::Check_invert_out1, u"Check_invert_out1"),
+               check(&F::Check_oxr_on_call, u"Check_oxr_on_call"),
+               choice(&F::Combo_oxr_on_long, u"Combo_oxr_on_long"),
+               check(&F::Check_oxr_on_sms, u"Check_oxr_on_sms"),
+               check(&F::Check_oxr_of_call, u"Check_oxr_of_call"),
+               choice(&F::Combo_oxr_of_long, u"Combo_oxr_of_long"),
+               check(&F::Check_oxr_of_sms, u"Check_oxr_of_sms")});
+    b.bits(7, {highlight(), check(&F::Check_invert_out2, u"Check_invert_out2"),
+               check(&F::Check_csd_in, u"Check_csd_in"),
+               check(&F::Check_beep_bez_gsm, u"Check_beep_bez_gsm"), unused(),
+               check(&F::Check_invert_out3, u"Check_invert_out3"),
+               check(&F::Check_only_al_beep, u"Check_only_al_beep"),
+               check(&F::Check_alarm_gprs, u"Check_alarm_gprs")});
+    b.bits(8, {check(&F::Check_sms1, u"Check_sms1"), check(&F::Check_sms2, u"Check_sms2"),
+               check(&F::Check_sms3, u"Check_sms3"), check(&F::Check_sms4, u"Check_sms4"),
+               check(&F::Check_sms5, u"Check_sms5"), check(&F::Check_sms6, u"Check_sms6"),
+               check(&F::Check_sms7, u"Check_sms7"), check(&F::Check_sms8, u"Check_sms8")});
+    b.bits(9, {check(&F::Check_ring1, u"Check_ring1"), check(&F::Check_ring2, u"Check_ring2"),
+               check(&F::Check_ring3, u"Check_ring3"), check(&F::Check_ring4, u"Check_ring4"),
+               check(&F::Check_ring5, u"Check_ring5"), check(&F::Check_ring6, u"Check_ring6"),
+               check(&F::Check_ring7, u"Check_ring7"), check(&F::Check_ring8, u"Check_ring8")});
+    b.bits(10, {choice(&F::Combo_sms1, u"Combo_sms1"), choice(&F::Combo_sms2, u"Combo_sms2"),
+                choice(&F::Combo_sms3, u"Combo_sms3"), choice(&F::Combo_sms4, u"Combo_sms4"),
+                choice(&F::Combo_sms5, u"Combo_sms5"), choice(&F::Combo_sms6, u"Combo_sms6"),
+                choice(&F::Combo_sms7, u"Combo_sms7"), choice(&F::Combo_sms8, u"Combo_sms8")});
 
     // Bytes 11 to 18: the inputs reported to owner r, in byte 10 + r.
-    for (int r = 1; r <= 8; ++r) b.row(10 + r, &F::MSFlexGrid_z_o, r, 0);
+    for (int r = 1; r <= 8; ++r) b.row(10 + r, &F::MSFlexGrid_z_o, u"MSFlexGrid_z_o", r, 0);
 
-    // Bytes 19 to 26: input filters.
-    b.numbers(19, {Builder::member(&F::Text_f_1), Builder::member(&F::Text_f_2),
-                   Builder::member(&F::Text_f_3), Builder::member(&F::Text_f_4),
-                   Builder::member(&F::Text_f_5), Builder::member(&F::Text_f_6),
-                   Builder::member(&F::Text_f_7), Builder::member(&F::Text_f_8)});
+    // Bytes 19 to 26: input filters (setting table).
 
     // Bytes 27 to 35: further input properties, one grid column each.
     int offset = 27;
-    for (int col : {7, 10, 6, 9, 8, 3, 4, 5, 11}) b.column(offset++, props, col);
+    for (int col : {7, 10, 6, 9, 8, 3, 4, 5, 11}) b.column(offset++, props, propsName, col);
 
     // Bytes 36 to 56: the conference number and the balance request as AT-command pieces.
-    b.atFragment(36, 10, &F::Text_charge1, QByteArrayLiteral("ATD"), QByteArrayLiteral(";\r,"));
-    b.atFragment(46, 11, &F::Text_charge2, QByteArray(), QByteArrayLiteral("\"\r,"));
+    using model::settings::kBalanceRequest;
+    using model::settings::kConferenceNumber;
+    b.atFragment(kConferenceNumber.offset, kConferenceNumber.size, &F::Text_charge1,
+                 u"Text_charge1", QByteArrayLiteral("ATD"), QByteArrayLiteral(";\r,"));
+    b.atFragment(kBalanceRequest.offset, kBalanceRequest.size, &F::Text_charge2, u"Text_charge2",
+                 QByteArray(), QByteArrayLiteral("\"\r,"));
 
     // Bytes 57 to 227: dial records of owners 1 to 8, then of the data owner.
-    for (int k = 0; k <= 8; ++k) {
+    for (int k = 0; k < model::settings::kDialRecordCount; ++k) {
         Field f;
         f.offset = kDialRecordsOffset + kDialRecordSize * k;
         f.size = kDialRecordSize;
@@ -223,85 +258,95 @@ std::vector<Field> buildLayout() {
     // Bytes 249, 250: the SMS command code.
     {
         Field f;
-        f.offset = 249;
-        f.size = 2;
+        f.offset = model::settings::kCommandCode.offset;
+        f.size = model::settings::kCommandCode.size;
         f.encoding = Encoding::CodePair;
-        f.texts = {Builder::member(&F::Text_pin)};
+        f.texts = {Builder::member(&F::Text_pin, u"Text_pin")};
         b.fields.push_back(std::move(f));
     }
 
     // Bytes 257 to 271: periods, delays, thresholds and their flags.
-    b.number(261, &F::Text_lev_z6);
-    b.number(262, &F::Text_lev_12v);
-    b.column(265, props, 12);
-    b.number(266, &F::Text_lev_low_batt);
-    b.bits(267, {cell(&F::MSFlexGrid_temperature, 2, 9), cell(&F::MSFlexGrid_temperature, 1, 9),
-                 check(&F::Check_oxrana_gprs), micLow(), micHigh(), choice(&F::Combo_del_oxrana),
-                 check(&F::Check_beep_auto_off), choice(&F::Combo_del_alarm)});
-    b.column(268, props, 13);
-    b.row(269, &F::MSFlexGrid_temperature, 1, 1);
-    b.row(270, &F::MSFlexGrid_temperature, 2, 1);
-    b.list(271, &F::Combo_short_beep, 1, OutOfList::Keep);
+    b.column(265, props, propsName, 12);
+    b.bits(267, {cell(&F::MSFlexGrid_temperature, u"MSFlexGrid_temperature", 2, 9),
+                 cell(&F::MSFlexGrid_temperature, u"MSFlexGrid_temperature", 1, 9),
+                 check(&F::Check_oxrana_gprs, u"Check_oxrana_gprs"), micLow(), micHigh(),
+                 choice(&F::Combo_del_oxrana, u"Combo_del_oxrana"),
+                 check(&F::Check_beep_auto_off, u"Check_beep_auto_off"),
+                 choice(&F::Combo_del_alarm, u"Combo_del_alarm")});
+    b.column(268, props, propsName, 13);
+    b.row(269, &F::MSFlexGrid_temperature, u"MSFlexGrid_temperature", 1, 1);
+    b.row(270, &F::MSFlexGrid_temperature, u"MSFlexGrid_temperature", 2, 1);
+    b.list(271, &F::Combo_short_beep, u"Combo_short_beep", 1, OutOfList::Keep);
 
     // Bytes 272 to 315: names of inputs 1 to 8 and outputs 1 to 3.
     {
         Field f;
-        f.offset = 272;
-        f.size = 44;
+        f.offset = model::settings::kNames.offset;
+        f.size = model::settings::kNames.size;
         f.encoding = Encoding::Names;
-        for (int i = 0; i <= 10; ++i) f.texts.push_back(Builder::name(i));
+        for (int i = 0; i < model::settings::kNameCount; ++i) f.texts.push_back(Builder::name(i));
         b.fields.push_back(std::move(f));
     }
 
     // Bytes 320 to 341: what owners' calls do and whom arming reaches.
-    for (int c = 0; c <= 3; ++c) b.column(320 + c, &F::MSFlexGrid_owner_call, c);
-    for (int r = 1; r <= 8; ++r) b.row(323 + r, &F::MSFlexGrid_call_to_owner, r, 0);
-    for (int r = 1; r <= 8; ++r) b.row(331 + r, &F::MSFlexGrid_sms_to_owner, r, 0);
-    for (int r = 1; r <= 2; ++r) b.row(339 + r, &F::MSFlexGrid_input_oxr, r, 1);
+    for (int c = 0; c <= 3; ++c)
+        b.column(320 + c, &F::MSFlexGrid_owner_call, u"MSFlexGrid_owner_call", c);
+    for (int r = 1; r <= 8; ++r)
+        b.row(323 + r, &F::MSFlexGrid_call_to_owner, u"MSFlexGrid_call_to_owner", r, 0);
+    for (int r = 1; r <= 8; ++r)
+        b.row(331 + r, &F::MSFlexGrid_sms_to_owner, u"MSFlexGrid_sms_to_owner", r, 0);
+    for (int r = 1; r <= 2; ++r)
+        b.row(339 + r, &F::MSFlexGrid_input_oxr, u"MSFlexGrid_input_oxr", r, 1);
 
     // Bytes 342 to 350: outputs. The modes come before the inputs they react to.
-    b.list(342, &F::Combo_out1, 0, OutOfList::Refuse);
-    b.list(343, &F::Combo_out2, 0, OutOfList::Refuse);
-    b.list(344, &F::Combo_out3, 0, OutOfList::Refuse);
-    for (int r = 1; r <= 3; ++r) b.row(347 + r, &F::MSFlexGrid_inputs_to_out, r, 0);
-    for (int r = 1; r <= 2; ++r) b.row(350 + r, &F::MSFlexGrid_dtmf_oxr, r, 1);
-    for (int r = 1; r <= 2; ++r) b.row(352 + r, &F::MSFlexGrid_sms_oxr, r, 1);
+    b.list(342, &F::Combo_out1, u"Combo_out1", 0, OutOfList::Refuse);
+    b.list(343, &F::Combo_out2, u"Combo_out2", 0, OutOfList::Refuse);
+    b.list(344, &F::Combo_out3, u"Combo_out3", 0, OutOfList::Refuse);
+    for (int r = 1; r <= 3; ++r)
+        b.row(347 + r, &F::MSFlexGrid_inputs_to_out, u"MSFlexGrid_inputs_to_out", r, 0);
+    for (int r = 1; r <= 2; ++r)
+        b.row(350 + r, &F::MSFlexGrid_dtmf_oxr, u"MSFlexGrid_dtmf_oxr", r, 1);
+    for (int r = 1; r <= 2; ++r)
+        b.row(352 + r, &F::MSFlexGrid_sms_oxr, u"MSFlexGrid_sms_oxr", r, 1);
 
     // Byte 355: owners whose SMS commands count; rows 0 to 7 of the one column.
     {
         std::array<Bit, 8> bits;
-        for (int r = 0; r < 8; ++r) bits[std::size_t(r)] = cell(&F::MSFlexGrid_sms_command, r, 0);
+        for (int r = 0; r < 8; ++r)
+            bits[std::size_t(r)] =
+                cell(&F::MSFlexGrid_sms_command, u"MSFlexGrid_sms_command", r, 0);
         b.bits(355, bits);
     }
 
-    // Bytes 356 to 362: temperatures.
-    b.temperature(362, &F::Text_Tds);
-
     // Bytes 363 to 370: web server, stealth hours, voice-connection owners, automatic arming.
-    b.bits(363,
-           {check(&F::Check_gprs_clock), check(&F::Check_gprs_balance), check(&F::Check_on_line),
-            check(&F::Check_gprs), unused(), unused(), unused(), unused()});
+    b.bits(363, {check(&F::Check_gprs_clock, u"Check_gprs_clock"),
+                 check(&F::Check_gprs_balance, u"Check_gprs_balance"),
+                 check(&F::Check_on_line, u"Check_on_line"), check(&F::Check_gprs, u"Check_gprs"),
+                 unused(), unused(), unused(), unused()});
     {
         std::array<Bit, 8> bits;
-        for (int r = 0; r < 8; ++r) bits[std::size_t(r)] = cell(&F::MSFlexGrid_active_unch, r, 0);
+        for (int r = 0; r < 8; ++r)
+            bits[std::size_t(r)] =
+                cell(&F::MSFlexGrid_active_unch, u"MSFlexGrid_active_unch", r, 0);
         b.bits(365, bits);
     }
-    b.list(366, &F::Combo_auto_oxrana_on, 0, OutOfList::FirstItem);
-    b.list(370, &F::Combo_auto_oxrana_off, 0, OutOfList::FirstItem);
+    b.list(366, &F::Combo_auto_oxrana_on, u"Combo_auto_oxrana_on", 0, OutOfList::FirstItem);
+    b.list(370, &F::Combo_auto_oxrana_off, u"Combo_auto_oxrana_off", 0, OutOfList::FirstItem);
 
     // Bytes 384 to 1023: texts.
-    b.textSlot(448, 32, Builder::member(&F::Text_apn_sim1), ',');
-    b.textSlot(480, 25, Builder::member(&F::Text_ip), ',');
-    b.textSlot(505, 247, Builder::member(&F::Text_port), ',');
     b.textSlot(752, 16, Builder::phone(9), ';');
-    TextField Form::*shorts[] = {&F::Text_short1, &F::Text_short2, &F::Text_short3,
-                                 &F::Text_short4, &F::Text_short5, &F::Text_short6,
-                                 &F::Text_short7, &F::Text_short8};
-    for (int n = 0; n < 8; ++n) b.textSlot(768 + 32 * n, 32, Builder::member(shorts[n]), '\0');
 
-    // The text settings of the setting table, each in the slot it declares: numbers and
-    // temperatures of bytes 257 to 364, the e-mail topic and address at 384 and 416.
-    for (const model::settings::TextSetting& s : model::settings::textSettings()) b.setting(s);
+    // The text settings of the setting table, each in the slot it declares: the input
+    // filters (one run), numbers and temperatures of bytes 257 to 364, the e-mail topic and
+    // address, the GPRS server and the short alarm texts.
+    std::map<int, std::vector<TextRef>> runs;
+    for (const model::settings::TextSetting& s : model::settings::textSettings()) {
+        if (s.slot.run)
+            runs[s.slot.run].push_back(Builder::settingRef(s));
+        else
+            b.setting(s);
+    }
+    for (auto& [first, texts] : runs) b.numbers(first, std::move(texts));
 
     // Byte order, the order of the rules.
     std::stable_sort(b.fields.begin(), b.fields.end(),

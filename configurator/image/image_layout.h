@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "form.h"
+#include "setting_table.h"
 
 // The device keeps its whole configuration in 1024 bytes of non-volatile memory. This is
 // the one description of that image: which byte carries which setting and how. The encoder
@@ -34,6 +35,10 @@ struct Bit {
     model::Grid Form::*grid = nullptr;
     int row = 0;
     int col = 0;
+    const char16_t* element = nullptr;  // the element's name: the window's and the files'
+
+    // "Check_sms3", "MSFlexGrid_z_o(1,0)" (cellName); "" for a bit that carries nothing.
+    QString name() const;
 };
 
 // A text field of the form: a plain member, an element of phone() or Text_z(), or a text
@@ -43,8 +48,11 @@ struct TextRef {
     enum class Array { None, Phone, Name } array = Array::None;
     int index = -1;
     const model::settings::TextSetting* setting = nullptr;
+    const char16_t* element = nullptr;  // a plain member: its element name
 
     model::TextField& of(Form& form) const;
+    // The element's full name ("phone(3)", "Text_short1"), without a window.
+    QString name() const;
 };
 
 enum class Encoding {
@@ -73,6 +81,7 @@ struct Field {
     std::array<Bit, 8> bits{};   // Bits: bit 0 first
     std::vector<TextRef> texts;  // the text fields, one per byte for Number and per name
     model::ListChoice Form::*list = nullptr;
+    const char16_t* listName = nullptr;
     int listOffset = 0;
     OutOfList outOfList = OutOfList::Refuse;
     QByteArray prefix;      // AtFragment
@@ -84,7 +93,7 @@ struct Field {
     // Characters a text can have inside the field, its closing bytes left room.
     int capacity() const;
     // "байт 342 (Combo_out1)": how messages name the field.
-    QString describe(Form& form) const;
+    QString describe() const;
 };
 
 // Every field in byte order. The encoder writes and the decoder assigns in this order, which
@@ -93,8 +102,8 @@ struct Field {
 const std::vector<Field>& imageLayout();
 
 // The dial record of phone(i): records 0 to 7 carry owners 1 to 8, record 8 the data owner.
-inline constexpr int kDialRecordsOffset = 57;
-inline constexpr int kDialRecordSize = 19;
+inline constexpr int kDialRecordsOffset = model::settings::kDialRecord.offset;
+inline constexpr int kDialRecordSize = model::settings::kDialRecord.size;
 
 // Byte ranges that no setting fills: always 0x00, never read.
 struct ByteRange {

@@ -10,12 +10,15 @@ namespace zat::model {
 
 namespace {
 
-enum Page { kStrip = -1, kModes, kInputs, kOwnerCall, kArming, kWiring, kGprs, kCsd };
+using settings::Page;
+constexpr Page kStrip = Page::Strip, kModes = Page::Modes, kInputs = Page::Inputs,
+               kOwnerCall = Page::OwnerCall, kArming = Page::Arming, kWiring = Page::Wiring,
+               kGprs = Page::Gprs, kCsd = Page::Csd;
 
 // Where a setting stands: its page, the label or fixed caption beside it, and the row it
 // stands in where one caption heads a column of like settings.
 struct Entry {
-    int page = kStrip;
+    Page page = kStrip;
     QString labelName;  // a caption label of the window, read when the message is made
     QString text;       // a caption the window draws itself (or the label's stand-in)
     QString row;        // ", вход 3"
@@ -35,14 +38,15 @@ QString output(int k) {
 // own and need no entry beyond the page.
 std::map<QString, Entry> buildTable() {
     std::map<QString, Entry> t;
-    auto label = [&t](const QString& name, int page, const QString& labelName,
+    auto label = [&t](const QString& name, Page page, const QString& labelName,
                       const QString& row = {}) {
         t[name] = Entry{page, labelName, {}, row};
     };
-    auto fixed = [&t](const QString& name, int page, const QString& text, const QString& row = {}) {
+    auto fixed = [&t](const QString& name, Page page, const QString& text,
+                      const QString& row = {}) {
         t[name] = Entry{page, {}, text, row};
     };
-    auto own = [&t](const QString& name, int page) { t[name] = Entry{page, {}, {}, {}}; };
+    auto own = [&t](const QString& name, Page page) { t[name] = Entry{page, {}, {}, {}}; };
 
     // Page "РЕЖИМ, ТЕЛЕФОНЫ".
     for (int k = 1; k <= 8; ++k) {
@@ -61,7 +65,6 @@ std::map<QString, Entry> buildTable() {
     fixed(QStringLiteral("Text_pin"), kModes, QStringLiteral("Код для SMS-команд управления"));
     label(QStringLiteral("Text_charge2"), kModes, QStringLiteral("Label21"));
     label(QStringLiteral("phone(9)"), kModes, QStringLiteral("Label59"));
-    fixed(QStringLiteral("Text_Tds"), kModes, QStringLiteral("термостат по внешней Т"));
     for (const char* c : {"Check_busy_on", "Check_full_circle", "Check_tone_on", "Check_bez_call",
                           "Check_start_sms", "Check_beep_bez_gsm", "Check_clock_off"})
         own(QString::fromLatin1(c), kModes);
@@ -73,8 +76,6 @@ std::map<QString, Entry> buildTable() {
     for (int k = 1; k <= 8; ++k) {
         label(QStringLiteral("Text_z(%1)").arg(k - 1), kInputs, QStringLiteral("Label33"),
               input(k));
-        label(QStringLiteral("Text_short%1").arg(k), kInputs, QStringLiteral("Label27"), input(k));
-        label(QStringLiteral("Text_f_%1").arg(k), kInputs, QStringLiteral("Label24"), input(k));
         label(QStringLiteral("Check_zero%1").arg(k), kInputs, QStringLiteral("Label6"), input(k));
     }
     for (int k = 1; k <= 3; ++k) {
@@ -92,11 +93,6 @@ std::map<QString, Entry> buildTable() {
     fixed(QStringLiteral("Combo_del_oxrana"), kInputs, QStringLiteral("задержка охраны, единицы"));
     fixed(QStringLiteral("Combo_short_beep"), kInputs, QStringLiteral("короткий сигнал Сирены, с"));
     own(QStringLiteral("Check_beep_auto_off"), kInputs);
-    const QString thresholds = QStringLiteral("порог напряжения, *0.1В");
-    fixed(QStringLiteral("Text_lev_12v"), kInputs, QStringLiteral("питание 220В"), thresholds);
-    fixed(QStringLiteral("Text_lev_low_batt"), kInputs, QStringLiteral("разряд аккумулятора"),
-          thresholds);
-    fixed(QStringLiteral("Text_lev_z6"), kInputs, QStringLiteral("аналоговый вход"), thresholds);
 
     // Page "ЗВОНОК ХОЗЯИНА".
     label(QStringLiteral("MSFlexGrid_owner_call"), kOwnerCall, QStringLiteral("Label5"),
@@ -136,10 +132,8 @@ std::map<QString, Entry> buildTable() {
     for (const char* c : {"Check_gprs", "Check_on_line", "Check_gprs_clock", "Check_gprs_balance",
                           "Check_alarm_gprs", "Check_oxrana_gprs"})
         own(QString::fromLatin1(c), kGprs);
-    // The server fields' captions are the rows of MSFlexGrid_gprs_label; see settingPlace.
-    own(QStringLiteral("Text_apn_sim1"), kGprs);
-    own(QStringLiteral("Text_ip"), kGprs);
-    own(QStringLiteral("Text_port"), kGprs);
+    // The server fields (in the setting table) have the rows of MSFlexGrid_gprs_label for
+    // captions; see settingPlace.
     fixed(QStringLiteral("MSFlexGrid_gprs_label"), kGprs, QStringLiteral("Подписи веб-сервера"));
 
     // Page "CSD-соединение".
@@ -154,7 +148,7 @@ std::map<QString, Entry> buildTable() {
     // The text settings of the setting table.
     auto text = [](const char16_t* t) { return t ? QString::fromUtf16(t) : QString(); };
     for (const settings::TextSetting& s : settings::textSettings())
-        t[text(s.name)] = Entry{int(s.page), text(s.label), text(s.caption), text(s.row)};
+        t[text(s.name)] = Entry{s.page, text(s.label), text(s.caption), text(s.row)};
 
     // The strip beside the pages.
     fixed(QStringLiteral("cmbPort"), kStrip, QStringLiteral("Порт"));
@@ -230,8 +224,8 @@ SettingPlace settingPlace(const Form& form, const QString& setting) {
     const QRegularExpressionMatch m = cellName.match(setting);
     const QString element = m.hasMatch() ? m.captured(1) : setting;
     const auto it = table().find(element);
-    if (it == table().end()) return {setting, kStrip};
-    SettingPlace place{entryLabel(form, element, it->second, m.hasMatch()), it->second.page};
+    if (it == table().end()) return {setting, int(kStrip)};
+    SettingPlace place{entryLabel(form, element, it->second, m.hasMatch()), int(it->second.page)};
 
     const Grid& gprsRows = form.MSFlexGrid_gprs_label;
     const int server = element == QLatin1String("Text_apn_sim1") ? 0

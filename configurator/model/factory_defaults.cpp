@@ -24,10 +24,16 @@ void setColumn(Grid& g, int col, const std::array<int, 7>& rows) {
 }
 }  // namespace
 
+void Form::toFactory(TextField& field) {
+    field.setText(settings::factoryText(field.fullName()));
+}
+
 void Form::common_default() {
-    // The text settings of the setting table: their rules touch nothing else.
+    // The text settings of the setting table whose rules touch nothing else; the others are
+    // written where the sequence below needs them.
     for (const settings::TextSetting& setting : settings::textSettings())
-        textSetting(setting).setText(QString::fromUtf16(setting.factory));
+        if (setting.refresh == settings::Refresh::None)
+            textSetting(setting).setText(QString::fromUtf16(setting.factory));
 
     // General settings.
     Combo_auto_oxrana_on.setListIndex(0);
@@ -42,7 +48,7 @@ void Form::common_default() {
     Combo_del_oxrana.setListIndex(0);
     Check_clock_off.setValue(0);
     Combo_short_beep.setListIndex(0);
-    Text_Tds.setText(QStringLiteral("22"));
+    toFactory(Text_Tds);
 
     // Owner 1 and the e-mail receive both temperature reports.
     setRect(MSFlexGrid_temperature, 1, 2, 1, MSFlexGrid_temperature.cols() - 1, false);
@@ -57,15 +63,12 @@ void Form::common_default() {
     Check_beep_bez_gsm.setValue(0);
     Check_bez_call.setValue(0);
     Check_start_sms.setValue(0);
-    Text_lev_low_batt.setText(QStringLiteral("113"));
+    toFactory(Text_lev_low_batt);
     phone[9].setText(QString());
     for (int k = 1; k <= 3; ++k) checkInvertOut(k).setValue(0);
     Label_ok.setCaption(QString());
     Check_busy_on.setValue(0);
     Check_gprs.setValue(0);
-    Text_apn_sim1.setText(factory::kApn);
-    Text_ip.setText(factory::kIp);
-    Text_port.setText(QStringLiteral("80"));
 
     // Grids over their full shapes.
     setRect(MSFlexGrid_sms_command, 0, 7, 0, 0, false);
@@ -87,9 +90,8 @@ void Form::common_default() {
     setRect(MSFlexGrid_z_o, 1, 8, 0, 7, true);
 
     // Supply and analogue thresholds, input filters, calls and SMS to each owner.
-    Text_lev_12v.setText(QStringLiteral("135"));
-    Text_lev_z6.setText(QStringLiteral("30"));
-    for (int k = 1; k <= 8; ++k) textF(k).setText(QStringLiteral("20"));
+    toFactory(Text_lev_12v);
+    toFactory(Text_lev_z6);
     for (int k = 1; k <= 8; ++k) checkRing(k).setValue(1);
     for (int k = 1; k <= 8; ++k) checkSms(k).setValue(0);
     for (int k = 1; k <= 8; ++k) comboSms(k).setListIndex(1);
@@ -141,7 +143,7 @@ void Form::fl_m() {
         for (int c = 1; c <= 3; ++c) MSFlexGrid_owner_call.setMarked(r, c, false);
     }
 
-    for (int k = 1; k <= 8; ++k) textShort(k).setText(QStringLiteral("ZONA%1").arg(k));
+    for (int k = 1; k <= 8; ++k) toFactory(textShort(k));
     for (int i = 0; i < 8; ++i) Text_z[i].setText(QStringLiteral("Zon%1").arg(i + 1));
     for (int i = 0; i < 3; ++i) Text_z[8 + i].setText(QStringLiteral("Out%1").arg(i + 1));
 

@@ -118,32 +118,6 @@ bool correct(TextField& field, const QString& corrected) {
 }
 }  // namespace
 
-void Form::numericRule(TextField& field, const QString& fallback) {
-    correct(field, rules::numericStep(field.text(), fallback));
-}
-
-void Form::Text_lev_12v_Change() {
-    if (correct(Text_lev_12v, rules::numericStep(Text_lev_12v.text(), QStringLiteral("0")))) return;
-    refreshExtPowerCaption();
-}
-
-void Form::Text_lev_low_batt_Change() {
-    if (correct(Text_lev_low_batt,
-                rules::numericStep(Text_lev_low_batt.text(), QStringLiteral("0"))))
-        return;
-    refreshExtPowerCaption();
-}
-
-void Form::Text_lev_z6_Change() {
-    if (correct(Text_lev_z6, rules::numericStep(Text_lev_z6.text(), QStringLiteral("0")))) return;
-    refreshAdcCaption();
-}
-
-void Form::Text_Tds_Change() {
-    if (correct(Text_Tds, rules::signedStep(Text_Tds.text(), QStringLiteral("+22")))) return;
-    refreshTdsToolTips();
-}
-
 void Form::Text_charge1_Change() {
     correct(Text_charge1, rules::charge1Step(Text_charge1.text()));
 }
@@ -187,23 +161,42 @@ bool revertRule(TextField& field, QString& prev, int maxLength) {
 }
 }  // namespace
 
-void Form::Text_short_Change(int k) {
-    if (revertRule(textShort(k), prevShort(k), rules::kShortTextMax)) csd_input_grid();
-}
-
 void Form::textSettingRule(TextField& field, const settings::TextSetting& setting) {
     const settings::ImageSlot& slot = setting.slot;
     const QString fallback = setting.fallback ? QString::fromUtf16(setting.fallback) : QString();
+    bool stands = false;
     switch (slot.kind) {
         case settings::ImageSlot::Kind::Number:
-            correct(field, rules::numericStep(field.text(), fallback, slot.highest()));
+            stands = !correct(field, rules::numericStep(field.text(), fallback, slot.highest()));
             break;
         case settings::ImageSlot::Kind::Temperature:
-            correct(field,
-                    rules::signedStep(field.text(), fallback, slot.lowest(), slot.highest()));
+            stands = !correct(
+                field, rules::signedStep(field.text(), fallback, slot.lowest(), slot.highest()));
             break;
         case settings::ImageSlot::Kind::Text:
-            revertRule(field, acceptedTexts_[field.fullName()], slot.maxLength());
+            stands = setting.overflow == settings::Overflow::Cut
+                         ? !correct(field, rules::slotTextStep(field.text(), slot.maxLength()))
+                         : revertRule(field, acceptedTexts_[field.fullName()], slot.maxLength());
+            break;
+    }
+    if (stands) refresh(setting.refresh);
+}
+
+void Form::refresh(settings::Refresh what) {
+    switch (what) {
+        case settings::Refresh::None:
+            break;
+        case settings::Refresh::ExtPowerCaption:
+            refreshExtPowerCaption();
+            break;
+        case settings::Refresh::AdcCaption:
+            refreshAdcCaption();
+            break;
+        case settings::Refresh::ThermostatTips:
+            refreshTdsToolTips();
+            break;
+        case settings::Refresh::InputTexts:
+            csd_input_grid();
             break;
     }
 }
@@ -211,18 +204,6 @@ void Form::textSettingRule(TextField& field, const settings::TextSetting& settin
 QString Form::lastAcceptedText(const TextField& field) const {
     const auto it = acceptedTexts_.find(field.fullName());
     return it == acceptedTexts_.end() ? QString() : it->second;
-}
-
-void Form::Text_apn_sim1_Change() {
-    correct(Text_apn_sim1, rules::slotTextStep(Text_apn_sim1.text(), rules::kApnMax));
-}
-
-void Form::Text_ip_Change() {
-    correct(Text_ip, rules::slotTextStep(Text_ip.text(), rules::kIpMax));
-}
-
-void Form::Text_port_Change() {
-    correct(Text_port, rules::slotTextStep(Text_port.text(), rules::kPortMax));
 }
 
 void Form::Text_at_Change() {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "setting_table.h"
+
 namespace zat::model::rules {
 
 // One pass of each field's correction. The field's rule writes the corrected text back,
@@ -33,15 +35,13 @@ QString numericStep(const QString& text, const QString& fallback, int highest = 
 QString signedStep(const QString& text, const QString& fallback, int lowest = -128,
                    int highest = 127);
 
-// Each text's longest form is what the device keeps of it in its settings image; a test
-// ties every limit below to its place in the image layout. (The settings of the setting
-// table take theirs from their image slot.)
-inline constexpr int kPhoneMax = 14;      // a dial record holds "ATD", the number and ";,"
-inline constexpr int kCharge1Max = 4;     // "ATD", the number, ";" CR ","
-inline constexpr int kCharge2Max = 8;     // the request, '"' CR ","
-inline constexpr int kNameLength = 4;     // four characters per input or output name
-inline constexpr int kPinLength = 2;      // the SMS command code
-inline constexpr int kShortTextMax = 31;  // Text_short1..8: 32-byte slots less terminator
+// Each text's longest form is the room its place in the settings image leaves it. (The
+// settings of the setting table take theirs from their image slot.)
+inline constexpr int kPhoneMax = settings::kDialRecord.room();
+inline constexpr int kCharge1Max = settings::kConferenceNumber.room();
+inline constexpr int kCharge2Max = settings::kBalanceRequest.room();
+inline constexpr int kNameLength = settings::kNameRoom;
+inline constexpr int kPinLength = settings::kCommandCode.room();
 
 QString phoneStep(const QString& text);    // digits, "+" first only; kPhoneMax characters
 QString charge1Step(const QString& text);  // digits; kCharge1Max characters
@@ -55,9 +55,6 @@ QString printableStep(const QString& text);
 // GPRS texts stored in comma-terminated image slots: printable ASCII, cut at the first
 // comma, at most `maxLength` characters.
 QString slotTextStep(const QString& text, int maxLength);
-inline constexpr int kApnMax = 31;    // 32-byte slot less its terminator
-inline constexpr int kIpMax = 24;     // 25-byte slot less its terminator
-inline constexpr int kPortMax = 246;  // 247-byte slot less its terminator
 
 inline constexpr int kTerminalMax = 120;  // Text_at longer than this ...
 inline constexpr int kTerminalKeep = 60;  // ... keeps its last 60 characters

@@ -90,15 +90,6 @@ TextField& Form::textShort(int k) {
     return numbered<TextField>("Text_short", k);
 }
 
-QString& Form::prevShort(int k) {
-    const std::array<QString*, 8> family = {&prev_short1, &prev_short2, &prev_short3, &prev_short4,
-                                            &prev_short5, &prev_short6, &prev_short7, &prev_short8};
-    if (k < 1 || k > int(family.size()))
-        throw ZatError(errnum::kSubscriptOutOfRange,
-                       QStringLiteral("Subscript out of range: prev_short%1").arg(k));
-    return *family[std::size_t(k - 1)];
-}
-
 TextField& Form::textF(int k) {
     return numbered<TextField>("Text_f_", k);
 }
@@ -303,16 +294,6 @@ void Form::wireRules() {
         TextField& field = textSetting(setting);
         field.setRule([this, &field, &setting] { textSettingRule(field, setting); });
     }
-    // Numbers 0..255.
-    for (TextField* f :
-         {&Text_f_1, &Text_f_2, &Text_f_3, &Text_f_4, &Text_f_5, &Text_f_6, &Text_f_7, &Text_f_8})
-        f->setRule([this, f] { numericRule(*f, QStringLiteral("0")); });
-    Text_lev_12v.setRule([this] { Text_lev_12v_Change(); });
-    Text_lev_low_batt.setRule([this] { Text_lev_low_batt_Change(); });
-    Text_lev_z6.setRule([this] { Text_lev_z6_Change(); });
-
-    // Temperatures.
-    Text_Tds.setRule([this] { Text_Tds_Change(); });
 
     // Codes, numbers and names.
     Text_charge1.setRule([this] { Text_charge1_Change(); });
@@ -321,13 +302,7 @@ void Form::wireRules() {
     for (int i = 0; i < int(Text_z.size()); ++i) Text_z[i].setRule([this, i] { Text_z_Change(i); });
     for (int i = 0; i < int(phone.size()); ++i) phone[i].setRule([this, i] { phone_Change(i); });
 
-    // Short texts.
-    for (int k = 1; k <= 8; ++k) textShort(k).setRule([this, k] { Text_short_Change(k); });
-
-    // GPRS texts and the terminal box.
-    Text_apn_sim1.setRule([this] { Text_apn_sim1_Change(); });
-    Text_ip.setRule([this] { Text_ip_Change(); });
-    Text_port.setRule([this] { Text_port_Change(); });
+    // The terminal box.
     Text_at.setRule([this] { Text_at_Change(); });
 
     // Lists and check boxes.

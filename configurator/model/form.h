@@ -14,7 +14,8 @@ namespace zat::model {
 
 namespace settings {
 struct TextSetting;
-}
+enum class Refresh;
+}  // namespace settings
 
 // The configurator's help window: shown when the cable link stays silent.
 class HelpWindow {
@@ -317,10 +318,6 @@ class Form {
     HelpWindow Form_help;
 
     // ---- Form-level variables --------------------------------------------------------
-    // Last accepted texts of the revert rule of the short texts.
-    QString prev_short1, prev_short2, prev_short3, prev_short4;
-    QString prev_short5, prev_short6, prev_short7, prev_short8;
-
     // Receive buffer (spaced hex text) and the image texts.
     QString Buffer;
     QString SEND_EEPROM;
@@ -345,7 +342,6 @@ class Form {
 
     // ---- Families by number (k counts from 1, as in the element names) -----------------
     TextField& textShort(int k);
-    QString& prevShort(int k);
     TextField& textF(int k);
     CheckBox& checkRing(int k);
     CheckBox& checkSms(int k);
@@ -387,25 +383,19 @@ class Form {
     void Command_flat_Click();
 
     // ---- Field rules (field_rules.cpp) -------------------------------------------------
-    // Numbers 0..255: a non-digit cuts, empty or above 255 gives the fallback.
-    void numericRule(TextField& field, const QString& fallback);
-    // The rule of a text setting of the setting table, within what its image slot holds.
+    // The rule of a text setting of the setting table, within what its image slot holds;
+    // a text that stands runs the setting's refresh.
     void textSettingRule(TextField& field, const settings::TextSetting& setting);
+    void refresh(settings::Refresh what);
     // The last text a setting whose rule brings back its last text accepted ("" before any).
     QString lastAcceptedText(const TextField& field) const;
-    void Text_lev_12v_Change();
-    void Text_lev_low_batt_Change();
-    void Text_lev_z6_Change();
-    void Text_Tds_Change();
+    // Writes the setting's text of the factory configuration into its field.
+    void toFactory(TextField& field);
     void Text_charge1_Change();
     void Text_charge2_Change();
     void Text_pin_Change();
     void Text_z_Change(int index);
     void phone_Change(int index);
-    void Text_short_Change(int k);  // Text_short1..8
-    void Text_apn_sim1_Change();
-    void Text_ip_Change();
-    void Text_port_Change();
     void Text_at_Change();
     // Derived captions and tool tips that follow the fields.
     void refreshExtPowerCaption();  // Label_ext_power

@@ -11,6 +11,7 @@ enum class Source {
     FullCircle,  // Check_full_circle: depends on Check_busy_on
     BusyOn,      // Check_busy_on: depends on Check_full_circle
     PinCode,     // carries the SMS command code of Text_pin
+    Beside,      // a caption label: the tip of the setting it stands beside (setting table)
 };
 
 struct Entry {

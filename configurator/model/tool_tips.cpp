@@ -1,5 +1,6 @@
 #include "form.h"
 #include "output_modes.h"
+#include "setting_table.h"
 #include "tool_tip_texts.h"
 
 namespace zat::model {
@@ -21,6 +22,10 @@ void Form::tips_on() {
                 break;
             case tool_tips::Source::BusyOn:
                 element->setToolTip(tool_tips::busyOnTip(Check_full_circle.value() == 1));
+                break;
+            case tool_tips::Source::Beside:
+                if (const settings::TextSetting* s = settings::settingBeside(element->name()))
+                    element->setToolTip(QString::fromUtf16(s->toolTip));
                 break;
             case tool_tips::Source::PinCode: {
                 // The code rule computes both code-carrying tips; the refresh gives only

@@ -5,6 +5,7 @@
 
 #include "grid_widget.h"
 #include "page_kit.h"
+#include "setting_table.h"
 #include "vertical_label.h"
 
 // Page "ВХОДЫ И ВЫХОДЫ": the eight inputs with their properties, the three outputs with
@@ -130,12 +131,13 @@ QWidget* voltages(PageKit& kit, QWidget* parent) {
     model::Form& f = kit.form;
     QGroupBox* box = PageKit::group(QStringLiteral("Пороги напряжений, *0.1В"), parent);
     auto* g = new QGridLayout(box);
-    g->addWidget(PageKit::caption(QStringLiteral("питание 220В"), box), 0, 0);
+    g->addWidget(PageKit::caption(model::settings::captionOf(f.Text_lev_12v.name()), box), 0, 0);
     g->addWidget(kit.field(f.Text_lev_12v, box, 4), 0, 1);
-    g->addWidget(PageKit::caption(QStringLiteral("разряд аккумулятора"), box), 1, 0);
+    g->addWidget(PageKit::caption(model::settings::captionOf(f.Text_lev_low_batt.name()), box), 1,
+                 0);
     g->addWidget(kit.field(f.Text_lev_low_batt, box, 4), 1, 1);
     g->addWidget(kit.wrapped(f.Label_ext_power, box), 0, 2, 2, 1);
-    g->addWidget(PageKit::caption(QStringLiteral("аналоговый вход"), box), 2, 0);
+    g->addWidget(PageKit::caption(model::settings::captionOf(f.Text_lev_z6.name()), box), 2, 0);
     g->addWidget(kit.field(f.Text_lev_z6, box, 4), 2, 1);
     g->addWidget(kit.wrapped(f.Label_adc, box), 2, 2);
     g->setColumnStretch(2, 1);

@@ -5,6 +5,7 @@
 
 #include "grid_widget.h"
 #include "page_kit.h"
+#include "setting_table.h"
 
 // Page "РЕЖИМ, ТЕЛЕФОНЫ": the owners with their alarm notifications, SMS command code,
 // balance, e-mail, temperatures and the general switches.
@@ -105,9 +106,9 @@ QWidget* email(PageKit& kit, QWidget* parent) {
     auto* g = new QGridLayout(box);
     g->addWidget(kit.wrapped(f.Label59, box), 0, 0);
     g->addWidget(kit.field(f.phone[9], box, 15), 0, 1);
-    g->addWidget(PageKit::caption(QStringLiteral("E-MAIL"), box), 1, 0);
+    g->addWidget(PageKit::caption(model::settings::captionOf(f.Text_email.name()), box), 1, 0);
     g->addWidget(kit.field(f.Text_email, box, 24), 1, 1);
-    g->addWidget(PageKit::caption(QStringLiteral("ТЕМА"), box), 2, 0);
+    g->addWidget(PageKit::caption(model::settings::captionOf(f.Text_topic.name()), box), 2, 0);
     g->addWidget(kit.field(f.Text_topic, box, 24), 2, 1);
     g->setRowStretch(3, 1);
     return box;
@@ -119,9 +120,11 @@ QWidget* temperatures(PageKit& kit, QWidget* parent) {
     auto* v = new QVBoxLayout(box);
     v->addWidget(kit.wrapped(f.Label61, box));
     auto* g = new QGridLayout;
-    g->addWidget(PageKit::caption(QStringLiteral("Tmin"), box), 0, 1, Qt::AlignHCenter);
-    g->addWidget(PageKit::caption(QStringLiteral("Tmax"), box), 0, 2, Qt::AlignHCenter);
-    g->addWidget(PageKit::caption(QStringLiteral("фильтр"), box), 0, 3, Qt::AlignHCenter);
+    // The column captions are those of the inner sensor's fields.
+    int col = 1;
+    for (const model::TextField* t : {&f.Text_Tmin, &f.Text_Tmax, &f.Text_Tfiltr})
+        g->addWidget(PageKit::caption(model::settings::captionOf(t->name()), box), 0, col++,
+                     Qt::AlignHCenter);
     g->addWidget(PageKit::caption(QStringLiteral("внутренняя"), box), 1, 0);
     g->addWidget(kit.field(f.Text_Tmin, box, 4), 1, 1);
     g->addWidget(kit.field(f.Text_Tmax, box, 4), 1, 2);
@@ -130,7 +133,7 @@ QWidget* temperatures(PageKit& kit, QWidget* parent) {
     g->addWidget(kit.field(f.Text_DS_Tmin, box, 4), 2, 1);
     g->addWidget(kit.field(f.Text_DS_Tmax, box, 4), 2, 2);
     g->addWidget(kit.field(f.Text_DS_Tfiltr, box, 4), 2, 3);
-    g->addWidget(PageKit::caption(QStringLiteral("термостат по внешней Т"), box), 3, 0);
+    g->addWidget(PageKit::caption(model::settings::captionOf(f.Text_Tds.name()), box), 3, 0);
     g->addWidget(kit.field(f.Text_Tds, box, 4), 3, 1);
     g->setColumnStretch(4, 1);
     v->addLayout(g);

@@ -26,6 +26,33 @@ const Field& fieldOf(Form& form, const model::TextField& text) {
     throw std::logic_error("no field");
 }
 
+// The layout names its settings without a window; every name must be the element the
+// window's encoder and decoder reach through the same entry.
+TEST(ImageLayoutNames, EveryEntryNamesTheElementItReaches) {
+    Form form;
+    int named = 0;
+    for (const Field& f : imageLayout()) {
+        SCOPED_TRACE(f.describe().toStdString());
+        for (const Bit& bit : f.bits) {
+            QString reached;
+            if (bit.check) reached = (form.*bit.check).fullName();
+            if (bit.list) reached = (form.*bit.list).fullName();
+            if (bit.grid) reached = cellName(form.*bit.grid, bit.row, bit.col);
+            EXPECT_EQ(bit.name(), reached);
+            if (!reached.isEmpty()) ++named;
+        }
+        for (const TextRef& t : f.texts) {
+            EXPECT_EQ(t.name(), t.of(form).fullName());
+            ++named;
+        }
+        if (f.list) {
+            EXPECT_EQ(QString::fromUtf16(f.listName), (form.*f.list).fullName());
+            ++named;
+        }
+    }
+    EXPECT_GT(named, 300);
+}
+
 TEST(ImageDifferences, EachDifferingByteNamesTheSettingsItCarries) {
     Form form;
     form.fl_m();
@@ -57,7 +84,7 @@ TEST(ImageDifferences, EachDifferingByteNamesTheSettingsItCarries) {
         SCOPED_TRACE(c.what);
         QByteArray changed = base;
         for (const auto& [offset, bits] : c.xors) changed[offset] = char(changed[offset] ^ bits);
-        EXPECT_EQ(settingsAtDifferingBytes(form, base, changed), c.names);
+        EXPECT_EQ(settingsAtDifferingBytes(base, changed), c.names);
         EXPECT_EQ(int(differingBytes(base, changed).size()), int(c.xors.size()));
     }
 }

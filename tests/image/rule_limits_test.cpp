@@ -59,7 +59,7 @@ TEST(RuleLimits, EveryTextRuleKeepsExactlyWhatItsSlotHolds) {
         for (const TextRef& t : f.texts) {
             model::TextField& field = t.of(*form);
             const int room = t.array == TextRef::Array::Phone ? phoneRoom : roomPerText(f);
-            EXPECT_EQ(longestKept(field, room), room) << f.describe(*form).toStdString();
+            EXPECT_EQ(longestKept(field, room), room) << f.describe().toStdString();
             ++checked;
         }
     }

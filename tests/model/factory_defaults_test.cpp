@@ -194,7 +194,7 @@ TEST(FactoryPreset, DerivedCaptionsAndTipsFollowTheFactoryValues) {
               u("аналоговый вход, порог оповещения +3.0V").replace(u'.', sep));
     EXPECT_TRUE(f.Label49.toolTip().endsWith(QStringLiteral("(OXR-on7q/OXR-of7q)")));
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(f.MSFlexGrid_owners.cell(r, 1), QString());
-    EXPECT_EQ(f.prev_short4, QStringLiteral("ZONA4"));
+    EXPECT_EQ(f.lastAcceptedText(f.Text_short4), QStringLiteral("ZONA4"));
 }
 
 TEST(FactoryPreset, SetsTheDelayAndArmingInputStates) {
@@ -217,7 +217,7 @@ TEST(FactoryPreset, SetsTheDelayAndArmingInputStates) {
 // also sets, for comparing whole configurations.
 std::map<QString, QString> snapshot(Form& f) {
     std::map<QString, QString> s = windowState(f);
-    s[QStringLiteral("prev_short1")] = f.prev_short1;
+    s[QStringLiteral("prev_short1")] = f.lastAcceptedText(f.Text_short1);
     s[QStringLiteral("prev_Text_email")] = f.lastAcceptedText(f.Text_email);
     return s;
 }

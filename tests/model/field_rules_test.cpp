@@ -161,7 +161,7 @@ TEST(LengthCutRules, CutAtFirstForbiddenCharacterAndToMaximumLength) {
 TEST(RevertRule, KeepsTheLastAcceptedTextOfUpTo31PrintableCharacters) {
     Form f;
     f.Text_short2.setText(QStringLiteral("Door"));
-    EXPECT_EQ(f.prev_short2, QStringLiteral("Door"));
+    EXPECT_EQ(f.lastAcceptedText(f.Text_short2), QStringLiteral("Door"));
 
     // Typing a Cyrillic letter at the end removes it again.
     f.Text_short2.setText(QStringLiteral("DoorЖ"));
@@ -175,7 +175,7 @@ TEST(RevertRule, KeepsTheLastAcceptedTextOfUpTo31PrintableCharacters) {
     const QString thirtyOne(31, u'b');
     f.Text_short2.setText(thirtyOne);
     EXPECT_EQ(f.Text_short2.text(), thirtyOne);
-    EXPECT_EQ(f.prev_short2, thirtyOne);
+    EXPECT_EQ(f.lastAcceptedText(f.Text_short2), thirtyOne);
     f.Text_short2.setText(thirtyOne + u'c');
     EXPECT_EQ(f.Text_short2.text(), thirtyOne);
 
@@ -187,7 +187,7 @@ TEST(RevertRule, KeepsTheLastAcceptedTextOfUpTo31PrintableCharacters) {
     EXPECT_EQ(f.Text_short2.text(), QStringLiteral("Ok"));
 
     // The other fields keep their own memory.
-    EXPECT_TRUE(f.prev_short1.isEmpty());
+    EXPECT_TRUE(f.lastAcceptedText(f.Text_short1).isEmpty());
     EXPECT_TRUE(f.Text_short1.text().isEmpty());
 }
 
