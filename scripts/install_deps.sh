@@ -5,7 +5,7 @@ set -euo pipefail
 PKGS=(cmake g++ ninja-build pkg-config ccache clang-format
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      socat php-cli xvfb xauth fonts-dejavu-core
+      socat php-cli xvfb xauth fonts-dejavu-core poppler-utils
       qt6-translations-l10n
       dpkg-dev file help2man lintian desktop-file-utils)
 missing=()

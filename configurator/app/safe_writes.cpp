@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <map>
 
+#include "configuration_compare.h"
 #include "device_exchange.h"
 #include "dialogs.h"
 #include "element_labels.h"
@@ -30,22 +31,6 @@ const QString kBadChecksumTip = QStringLiteral(
     "повторяется, проверьте кабель и его разъёмы (или связь через модем).");
 // A question box has room for this many lines of changes; the rest are counted.
 constexpr int kSummaryLines = 30;
-
-// The settings a window with the factory configuration shows after decoding the image; none
-// when the decoder refuses it.
-std::optional<std::vector<image::NamedValue>> valuesOfImage(const QByteArray& bytes) {
-    model::Form scratch;
-    scratch.Command_flat_Click();
-    try {
-        image::decodeImage(scratch, bytes);
-    } catch (const ZatError&) {
-        return std::nullopt;
-    }
-    scratch.all_check();
-    scratch.csd_input_grid();
-    scratch.sxema();
-    return image::settingValues(scratch);
-}
 
 SafeWrites::Match compare(const std::optional<std::vector<image::NamedValue>>& reference,
                           const std::vector<image::NamedValue>& now) {
@@ -204,7 +189,7 @@ void SafeWrites::onExchangeEvent(ExchangeEvent e) {
             if (!v.readBack.isEmpty()) {
                 // What the device really holds now.
                 deviceImage_ = v.readBack;
-                deviceValues_ = valuesOfImage(v.readBack);
+                deviceValues_ = configurationOfImage(v.readBack);
                 backup(v.readBack, files::BackupReason::ReadBack);
             } else {
                 deviceImage_.clear();
@@ -224,7 +209,7 @@ void SafeWrites::onExchangeEvent(ExchangeEvent e) {
             awaitingImage_ = false;
             const QByteArray image = exchange_.deviceImage();
             deviceImage_ = image;
-            deviceValues_ = valuesOfImage(image);
+            deviceValues_ = configurationOfImage(image);
             backup(image, files::BackupReason::Read);
             setActivity(Activity::None);
             refreshGlance();
@@ -286,37 +271,14 @@ QString SafeWrites::settingText(const QString& name) const {
     return model::describeSetting(form_, name);
 }
 
-QString SafeWrites::valueText(const QString& name, const QString& value) const {
-    static const QRegularExpression cell(QStringLiteral("^(\\w+)\\((\\d+),(\\d+)\\)$"));
-    if (cell.match(name).hasMatch() && !form_.reg.find(name))
-        return value == QStringLiteral("v") ? QStringLiteral("отмечено")
-                                            : QStringLiteral("не отмечено");
-    const model::Element* e = form_.reg.find(name);
-    if (!e) return value;
-    switch (e->kind()) {
-        case model::Kind::Check:
-            return value == QStringLiteral("1")   ? QStringLiteral("отмечено")
-                   : value == QStringLiteral("0") ? QStringLiteral("не отмечено")
-                                                  : QStringLiteral("не определено");
-        case model::Kind::List: {
-            const QStringList& items = static_cast<const model::ListChoice*>(e)->items();
-            const int i = value.toInt();
-            return i >= 0 && i < items.size() ? QStringLiteral("«%1»").arg(items[i])
-                                              : QStringLiteral("ничего не выбрано");
-        }
-        default:
-            return QStringLiteral("«%1»").arg(value);
-    }
-}
-
 QStringList SafeWrites::changeLines() {
     QStringList lines;
     if (!deviceValues_) return lines;
-    for (const image::SettingChange& c :
-         image::settingChanges(*deviceValues_, image::settingValues(form_)))
+    // In the order of the pages, as the installer goes through them.
+    for (const Difference& d : differences(form_, *deviceValues_, configurationOf(form_)))
         lines << QStringLiteral("%1: было %2 → станет %3")
-                     .arg(settingText(c.name), valueText(c.name, c.before),
-                          valueText(c.name, c.after));
+                     .arg(settingText(d.setting), valueText(form_, d.setting, d.left),
+                          valueText(form_, d.setting, d.right));
     return lines;
 }
 

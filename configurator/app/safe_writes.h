@@ -80,6 +80,15 @@ class SafeWrites {
     // ("страница: «метка»: было … → станет …"); empty when none or nothing was read.
     QStringList changeLines();
 
+    // The settings the device holds as last read, written or read back on the line now;
+    // none when nothing was read.
+    const std::optional<std::vector<image::NamedValue>>& deviceValues() const {
+        return deviceValues_;
+    }
+    // The file last opened or saved ("" when none) and its settings as they were then.
+    const QString& filePath() const { return filePath_; }
+    const std::optional<std::vector<image::NamedValue>>& fileValues() const { return fileValues_; }
+
     Match matchDevice() const { return matchDevice_; }
     Match matchFile() const { return matchFile_; }
     Activity activity() const { return activity_; }
@@ -89,13 +98,8 @@ class SafeWrites {
     // Called whenever stateText() or activity() may have changed.
     void setOnChanged(std::function<void()> f) { onChanged_ = std::move(f); }
 
-    // What the window is compared with: the device's settings as last read, written or read
-    // back on the line now, and those of the file last opened or saved.
-    const std::optional<std::vector<image::NamedValue>>& deviceValues() const {
-        return deviceValues_;
-    }
-    const std::optional<std::vector<image::NamedValue>>& fileValues() const { return fileValues_; }
-    // Called whenever either of them may have changed (and at each look after an edit).
+    // Called whenever deviceValues() or fileValues() may have changed (and at each look
+    // after an edit).
     void setOnReferenceChanged(std::function<void()> f) { onReferenceChanged_ = std::move(f); }
     // Compares the window with the device and the file now (the timer does it twice a
     // second after an edit).
@@ -117,7 +121,6 @@ class SafeWrites {
     void setActivity(Activity a);
     void changed();
     QString settingText(const QString& name) const;
-    QString valueText(const QString& name, const QString& value) const;
 
     model::Form& form_;
     exchange::DeviceExchange& exchange_;

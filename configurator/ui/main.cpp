@@ -26,6 +26,7 @@
 #include "qt_event_pump.h"
 #include "remembered_choices.h"
 #include "serial_port_info.h"
+#include "view_pictures.h"
 #include "window_program.h"
 
 namespace {
@@ -174,7 +175,8 @@ int main(int argc, char** argv) {
 
     if (!options.screenshotDir.isEmpty()) {
         QTimer::singleShot(300, window, [&] {
-            const bool saved = window->savePagePictures(options.screenshotDir);
+            const bool saved = window->savePagePictures(options.screenshotDir) &&
+                               zat::ui::saveViewPictures(*window, options.screenshotDir);
             if (!saved) std::fprintf(stderr, "zat_configurator: cannot save the pictures\n");
             if (!saved)
                 QCoreApplication::exit(1);

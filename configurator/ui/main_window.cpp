@@ -31,6 +31,8 @@
 #include "port_list.h"
 #include "tab_order.h"
 #include "twips.h"
+#include "view_actions.h"
+#include "window_history.h"
 
 namespace zat::ui {
 
@@ -362,6 +364,12 @@ QWidget* MainWindow::buildStrip() {
     state_ = new QLabel(strip);
     state_->setWordWrap(true);
     v->addWidget(state_);
+    views_ = new ViewActions(app_, this);
+    // What the views put into the window (a backup opened, a value taken) is one undo step.
+    views_->setWindowChange([this](const QString& what, const std::function<void()>& apply) {
+        editTools_->history().record(what, apply);
+    });
+    v->addWidget(views_->buttonRow(strip));
     v->addStretch();
     v->addWidget(binder_.button(f.Command_flat, strip));
     v->addWidget(binder_.button(f.Command_load_php, strip));

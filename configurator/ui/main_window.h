@@ -19,6 +19,7 @@ namespace zat::ui {
 
 class EditTools;
 class HelpWindow;
+class ViewActions;
 
 // The configurator's main window: the seven pages of SSTab1 and the strip of port,
 // exchange and file controls beside them. Every element of the form has one widget here
@@ -55,6 +56,8 @@ class MainWindow : public QWidget {
 
     // Marks of changed settings, undo and redo, finding a setting (edit_tools.h).
     EditTools& editTools() const { return *editTools_; }
+    // Comparison, backups and the handover sheet, opened from the strip.
+    ViewActions& views() const { return *views_; }
 
     // Saves a picture of each page into dir as page0.png ... page6.png; false on failure.
     bool savePagePictures(const QString& dir);
@@ -85,6 +88,7 @@ class MainWindow : public QWidget {
     QProgressBar* progress_ = nullptr;
     QLabel* state_ = nullptr;
     EditTools* editTools_ = nullptr;
+    ViewActions* views_ = nullptr;
 };
 
 }  // namespace zat::ui

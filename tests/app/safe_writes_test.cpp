@@ -150,6 +150,20 @@ TEST_F(SafeWritesTest, TheSummaryListsExactlyTheSettingsEditedAfterTheRead) {
     EXPECT_TRUE(safe().changeLines().isEmpty());
 }
 
+TEST_F(SafeWritesTest, TheSummaryListsTheSettingsInTheOrderOfThePages) {
+    connectAndRead();
+    // Edited last page first; the names' order would be the same as the edits'.
+    form().Check_csd_in.setValue(1 - form().Check_csd_in.value());
+    form().Text_short3.setText(QStringLiteral("Gate"));
+    form().phone[2].setText(QStringLiteral("+380501112233"));
+
+    const QStringList lines = safe().changeLines();
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Телефоны Хозяев, 2"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("вход 3"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("CSD"))) << lines[2].toStdString();
+}
+
 TEST_F(SafeWritesTest, WithoutAReadInThisRunTheWriteReadsTheDeviceFirstButNotIntoTheWindow) {
     form().autoload_done = true;  // no automatic read
     form().Cmd[0].click();

@@ -13,6 +13,7 @@
 #include "cli_command.h"
 #include "configuration_parameters.h"
 #include "gprs_file_format.h"
+#include "pdf_text.h"
 #include "sim_process.h"
 
 namespace zat::cli {
@@ -420,6 +421,69 @@ TEST(ValueEscapes, OneValueIsAlwaysOneLineAndReadsBack) {
         EXPECT_EQ(unescapeValue(c.written), c.value);
     }
     EXPECT_THROW(unescapeValue(QStringLiteral("bad\\q")), CommandError);
+}
+
+}  // namespace
+}  // namespace zat::cli
+
+// ---- report -------------------------------------------------------------------------------
+
+namespace zat::cli {
+namespace {
+
+const QStringList kPageTitles = {
+    QStringLiteral("РЕЖИМ, ТЕЛЕФОНЫ"), QStringLiteral("ВХОДЫ И ВЫХОДЫ"),
+    QStringLiteral("ЗВОНОК ХОЗЯИНА"),  QStringLiteral("ВКЛ/ВЫКЛ ОХРАНЫ"),
+    QStringLiteral("БЛОК-СХЕМА"),      QStringLiteral("GPRS-НАСТРОЙКИ"),
+    QStringLiteral("CSD-соединение")};
+
+TEST_F(ZatcfgTest, ReportMakesTheHandoverSheetAsAnA4PdfOrOneHtmlFile) {
+    const QString file = dir.filePath(QStringLiteral("site.php"));
+    ASSERT_EQ(run({QStringLiteral("set"), factory, QStringLiteral("-o"), file,
+                   QStringLiteral("phone(3)=+380671234567"), QStringLiteral("Text_short2=Dver")})
+                  .exitCode,
+              0);
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    const ProcessOutcome r = run({QStringLiteral("report"), file, QStringLiteral("-o"), pdf,
+                                  QStringLiteral("--note"), QStringLiteral("Склад №2")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+
+    const QString text = test::pdfText(pdf);
+    QStringList expected = kPageTitles;
+    expected << QStringLiteral("+380671234567") << QStringLiteral("Dver")
+             << QStringLiteral("Склад №2") << QStringLiteral("site.php");
+    for (int k = 1; k <= 8; ++k) expected << QStringLiteral("Хозяин %1").arg(k);
+    for (const QString& s : expected) EXPECT_TRUE(text.contains(s)) << s.toStdString();
+    // In the order of the pages.
+    qsizetype last = -1;
+    for (const QString& title : kPageTitles) {
+        const qsizetype at = text.indexOf(title, last + 1);
+        EXPECT_GT(at, last) << title.toStdString();
+        last = at;
+    }
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("(A4)")));
+
+    // The same sheet as HTML on standard output, the diagram inside it.
+    const ProcessOutcome html = run({QStringLiteral("report"), file, QStringLiteral("--html")});
+    ASSERT_EQ(html.exitCode, 0) << html.err.toStdString();
+    const QString page = QString::fromUtf8(html.out);
+    for (const QString& s : kPageTitles) EXPECT_TRUE(page.contains(s.toHtmlEscaped()));
+    EXPECT_TRUE(page.contains(QStringLiteral("+380671234567")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<img src='data:image/png;base64,")));
+
+    // A PDF needs a file; a file that is no configuration writes nothing.
+    const ProcessOutcome noFile = run({QStringLiteral("report"), file});
+    EXPECT_EQ(noFile.exitCode, kExitFailure);
+    const QString none = dir.filePath(QStringLiteral("none.pdf"));
+    EXPECT_EQ(run({QStringLiteral("report"), dir.filePath(QStringLiteral("missing.php")),
+                   QStringLiteral("-o"), none})
+                  .exitCode,
+              kExitFailure);
+    EXPECT_FALSE(QFile::exists(none));
 }
 
 }  // namespace

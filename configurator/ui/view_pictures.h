@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace zat::ui {
+
+class MainWindow;
+
+// For the documentation: pictures of the comparison view and the backup browser over a
+// sample configuration and sample backups made in dir (compare.png, backups.png), and the
+// handover sheet of that configuration (sheet.pdf). The window then holds the sample.
+bool saveViewPictures(MainWindow& window, const QString& dir);
+
+}  // namespace zat::ui
