@@ -57,4 +57,17 @@ InterruptWatch::~InterruptWatch() {
     wakeFds[0] = wakeFds[1] = -1;
 }
 
+QString signalName(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return QStringLiteral("SIGINT");
+        case SIGTERM:
+            return QStringLiteral("SIGTERM");
+        case SIGPIPE:
+            return QStringLiteral("SIGPIPE: standard output closed");
+        default:
+            return QStringLiteral("signal %1").arg(signal);
+    }
+}
+
 }  // namespace zat

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QSocketNotifier;
@@ -36,5 +37,8 @@ class InterruptWatch : public QObject {
 inline int exitStatusForSignal(int signal) {
     return 128 + signal;
 }
+
+// How the command-line tools name the signal that interrupted them ("SIGTERM").
+QString signalName(int signal);
 
 }  // namespace zat

@@ -11,6 +11,7 @@
 #include "form.h"
 #include "image_differences.h"
 #include "image_text.h"
+#include "interrupt_watch.h"
 #include "serial_link.h"
 #include "serial_port.h"
 #include "setting_labels.h"
@@ -28,19 +29,6 @@ namespace {
 const QString kLimitText = QStringLiteral("time limit reached");
 // What a wait cut short by a signal throws.
 const QString kInterruptText = QStringLiteral("interrupted");
-
-QString signalName(int signal) {
-    switch (signal) {
-        case SIGINT:
-            return QStringLiteral("SIGINT");
-        case SIGTERM:
-            return QStringLiteral("SIGTERM");
-        case SIGPIPE:
-            return QStringLiteral("SIGPIPE: standard output closed");
-        default:
-            return QStringLiteral("signal %1").arg(signal);
-    }
-}
 }  // namespace
 
 // The boxes the handlers would show: kept, so that the command can say what went wrong.

@@ -270,19 +270,6 @@ void LoadRun::interrupt(int signal) {
     pump_.interrupt(QStringLiteral("interrupted"));
 }
 
-namespace {
-QString signalName(int signal) {
-    switch (signal) {
-        case SIGINT:
-            return QStringLiteral("SIGINT");
-        case SIGTERM:
-            return QStringLiteral("SIGTERM");
-        default:
-            return QStringLiteral("signal %1").arg(signal);
-    }
-}
-}  // namespace
-
 void LoadRun::throwInterrupted(const FirmwareTransfer::Report& report) {
     endTransfer();
     QString state;
