@@ -2,7 +2,8 @@
 # Builds the configurator and saves a picture of each of its seven pages into docs/
 # (docs/configurator_page0.png ... page6.png), of the start-up question with Qt's Russian
 # buttons (docs/configurator_question.png) and of the port list with an item's tool tip
-# (docs/configurator_port_tooltip.png), of the comparison view and the backup browser over a
+# (docs/configurator_port_tooltip.png), of a page with changed settings marked
+# (docs/configurator_marked.png), of the comparison view and the backup browser over a
 # sample configuration (docs/configurator_compare.png, docs/configurator_backups.png) and page 1
 # of its handover sheet (docs/configurator_sheet_page1.png), running the window on a virtual screen of
 # 1366 x 768. Uses xvfb-run; the program answers its start-up question itself. It runs with
@@ -30,8 +31,9 @@ cp "$out/pages/question.png" docs/configurator_question.png
 cp "$out/pages/port_tooltip.png" docs/configurator_port_tooltip.png
 cp "$out/pages/compare.png" docs/configurator_compare.png
 cp "$out/pages/backups.png" docs/configurator_backups.png
+cp "$out/pages/marked.png" docs/configurator_marked.png
 # Page 1 of the handover sheet, as pdftoppm (poppler-utils) renders it.
 pdftoppm -r 80 -png -f 1 -l 1 -singlefile "$out/pages/sheet.pdf" docs/configurator_sheet_page1
 echo "saved docs/configurator_page0.png .. page6.png, configurator_question.png," \
-     "configurator_port_tooltip.png, configurator_compare.png, configurator_backups.png and" \
+     "configurator_port_tooltip.png, configurator_marked.png, configurator_compare.png, configurator_backups.png and" \
      "configurator_sheet_page1.png"

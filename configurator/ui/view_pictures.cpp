@@ -1,7 +1,9 @@
 #include "view_pictures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTabWidget>
 
 #include "backup_browser.h"
 #include "backup_store.h"
@@ -30,6 +32,21 @@ void sample(model::Form& f, bool later) {
     f.Check_csd_in.setValue(1);
     f.Combo_mic.setListIndex(0);
     f.MSFlexGrid_z_o.click(2, 1);
+}
+
+// The window against the file it has just opened, three settings of one page edited: the page
+// with its changes marked.
+bool saveMarkedPage(MainWindow& window, const QString& path) {
+    model::Form& f = window.views().app().form();
+    f.Text_email.setText(QStringLiteral("sklad@post.ua"));
+    f.Text_balance.setText(QStringLiteral("20"));
+    f.Check_tone_on.setValue(f.Check_tone_on.value() == 1 ? 0 : 1);
+    QWidget* field = window.widget(f.Text_email.fullName());
+    QTabWidget* tabs = window.tabs();
+    for (int i = 0; field && i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(field)) tabs->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    return window.grab().save(path);
 }
 
 }  // namespace
@@ -84,7 +101,8 @@ bool saveViewPictures(MainWindow& window, const QString& dir) {
     const sheet::SettingsSheet sheet(
         app.form(), {when, version, QStringLiteral("файл ") + file,
                      QStringLiteral("Склад, ул. Садовая 5. Установщик: И. Петренко")});
-    return ok && sheet.writePdf(out.filePath(QStringLiteral("sheet.pdf")));
+    return ok && sheet.writePdf(out.filePath(QStringLiteral("sheet.pdf"))) &&
+           saveMarkedPage(window, out.filePath(QStringLiteral("marked.png")));
 }
 
 }  // namespace zat::ui

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
@@ -13,9 +14,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "loader_fixture.h"
+#include "port_list.h"
 #include "qt_app.h"
 
 using namespace zat;
@@ -94,6 +97,32 @@ TEST_F(LoaderWindowTest, WidgetsShowTheControlsAndClicksReachTheHandlers) {
     widget<QPushButton>("Cmd_atd")->click();
     EXPECT_EQ(port.writtenBytes(), QByteArray("ATD+380671234567\r"));
     EXPECT_FALSE(widget<QPushButton>("Cmd_atd")->isEnabled());
+}
+
+// An adapter pulled out while the window is open: the loader's chosen port follows its
+// device to the item it moved to.
+TEST_F(LoaderWindowTest, PortChoiceFollowsTheAdapterWhenOneBeforeItIsPulledOut) {
+    loader.start();
+    QTemporaryDir dev;
+    ASSERT_TRUE(dev.isValid());
+    for (const char* name : {"ttyUSB0", "ttyUSB1"})
+        QFile(dev.filePath(name)).open(QIODevice::WriteOnly);
+    auto* list = widget<PortList>("cmbPort");
+    ASSERT_NE(list, nullptr);
+    PortList::Sources sources;
+    sources.deviceFolder = dev.path();
+    sources.stableNameFolder = dev.filePath("by-id");
+    sources.environment = [](const QString&) { return QString(); };
+    sources.knownPorts = [] { return std::vector<SerialPortFacts>(); };
+    sources.settleMs = 20;
+    list->setSources(sources);
+    list->startWatching();
+    form().cmbPort.setListIndex(1);
+
+    QFile::remove(dev.filePath("ttyUSB0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form().cmbPort.listIndex() == 0; }, 3000));
+    EXPECT_EQ(list->itemData(0, PortList::DetailRole).toString(), dev.filePath("ttyUSB1"));
+    EXPECT_EQ(list->currentText(), QStringLiteral("COM1:"));
 }
 
 TEST_F(LoaderWindowTest, LogoFromTheWorkingDirectoryOrNoPictureAtAll) {
