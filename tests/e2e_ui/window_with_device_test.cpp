@@ -127,7 +127,10 @@ TEST_F(WindowWithDevice, TheFirstStatusFrameFillsTheWindowFromTheDevice) {
     EXPECT_EQ(f.Combo_out2.listIndex(), 14);
     EXPECT_TRUE(window->widget(QStringLiteral("Text_ip"))->isEnabled());
     EXPECT_TRUE(window->widget(QStringLiteral("Text_Tds"))->isEnabled());
-    EXPECT_EQ(f.Label_version.caption(), QStringLiteral("2i0.1"));
+    // The version comes with the status frames, which may be handled a tick after the reply.
+    EXPECT_TRUE(
+        pump.waitUntil([&] { return f.Label_version.caption() == QStringLiteral("2i0.1"); }, 5000))
+        << "Label_version: " << f.Label_version.caption().toStdString();
     EXPECT_FALSE(window->widget(QStringLiteral("Label_link"))->isHidden());
 
     // The device goes on being polled, and the exchange buttons come back.
