@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "cli_command.h"
 #include "device_commands.h"
 #include "device_image.h"
+#include "device_record.h"
 #include "fake_serial_port.h"
 #include "gprs_file_format.h"
 #include "sim_clock.h"
@@ -541,6 +544,198 @@ TEST_F(ZatcfgCommands, ADeviceThatVanishesEndsTheCommandAtOnce) {
         ASSERT_GE(lostAt, 0);
         EXPECT_LT(clock.nowMs() - lostAt, 100);
     }
+}
+
+}  // namespace
+}  // namespace zat::cli
+
+namespace zat::cli {
+namespace {
+
+// A CSV line split back into its fields (quotes as a spreadsheet reads them).
+QStringList csvFields(const QString& line) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar ch = line[i];
+        if (quoted) {
+            if (ch == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (ch == u'"') {
+                quoted = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == u'"') {
+            quoted = true;
+        } else if (ch == u',') {
+            fields << field;
+            field.clear();
+        } else {
+            field += ch;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+// The rows of a CSV file whose fields hold no line breaks.
+std::vector<QStringList> csvRows(const QString& path) {
+    std::vector<QStringList> rows;
+    for (const QString& l : lines(QString::fromUtf8(readBytes(path)))) rows.push_back(csvFields(l));
+    return rows;
+}
+
+TEST_F(ZatcfgCommands, WriteIfDifferentLeavesADeviceThatHoldsTheFileAlone) {
+    Line& l = addDevice("ttyA", 500);
+    const QString file = factoryFile();
+    ASSERT_EQ(zatcfg({QStringLiteral("set"), file, QStringLiteral("-o"), path("site.php"),
+                      QStringLiteral("Text_short1=Kitchen")})
+                  .exitCode,
+              0);
+    ASSERT_EQ(zatcfg({QStringLiteral("write"), QStringLiteral("--no-backup"),
+                      QStringLiteral("--port"), l.path, file})
+                  .exitCode,
+              0);
+    // Holds other settings: written, and the report counts the one setting that changed.
+    const QString report = path("r.csv");
+    const Outcome first = zatcfg({QStringLiteral("write"), QStringLiteral("--if-different"),
+                                  QStringLiteral("--report"), report, QStringLiteral("--port"),
+                                  l.path, path("site.php")});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    ASSERT_EQ(l.device->writes().size(), 2u);
+    // Now holds them: read once, not written, "same" in well under one write's time.
+    const Outcome again = zatcfg({QStringLiteral("write"), QStringLiteral("--if-different"),
+                                  QStringLiteral("--report"), report, QStringLiteral("--port"),
+                                  l.path, path("site.php")});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(again.out).startsWith(QStringLiteral("same: ")))
+        << again.out.data();
+    EXPECT_EQ(l.device->writes().size(), 2u);
+    EXPECT_LT(again.elapsedMs, 2000);
+    // Without the option the same file is written again.
+    ASSERT_EQ(zatcfg({QStringLiteral("write"), QStringLiteral("--no-backup"),
+                      QStringLiteral("--port"), l.path, path("site.php")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(l.device->writes().size(), 3u);
+
+    const auto rows = csvRows(report);
+    ASSERT_EQ(rows.size(), 3u) << readBytes(report).data();
+    EXPECT_EQ(rows[0], reportColumns());
+    const auto col = [](const char* name) { return reportColumns().indexOf(QLatin1String(name)); };
+    EXPECT_EQ(rows[1][col("result")], QStringLiteral("ok"));
+    EXPECT_EQ(rows[1][col("changed")], QStringLiteral("1"));
+    EXPECT_EQ(rows[1][col("action")], QStringLiteral("write"));
+    EXPECT_EQ(rows[1][col("port")], l.path);
+    EXPECT_EQ(rows[1][col("firmware")], QStringLiteral("2i0.1"));
+    EXPECT_TRUE(rows[1][col("backup")].endsWith(QStringLiteral("_before-write.php")))
+        << rows[1][col("backup")].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(rows[1][col("backup")]));
+    EXPECT_GE(rows[1][col("duration_ms")].toLongLong(), 8000);
+    EXPECT_EQ(rows[2][col("result")], QStringLiteral("same"));
+    EXPECT_EQ(rows[2][col("changed")], QStringLiteral("0"));
+    EXPECT_FALSE(QDateTime::fromString(rows[2][col("time")], Qt::ISODateWithMs).isNull());
+}
+
+TEST_F(ZatcfgCommands, SetTakesItsEditsFromAFile) {
+    const QString file = factoryFile();
+    QFile edits(path("edits.txt"));
+    ASSERT_TRUE(edits.open(QIODevice::WriteOnly));
+    edits.write("# the kitchen line\n\n  Text_short1=Kitchen  \nText_short2=Hall\n");
+    edits.close();
+    const Outcome r =
+        zatcfg({QStringLiteral("set"), file, QStringLiteral("--from"), path("edits.txt"),
+                QStringLiteral("-o"), path("site.php"), QStringLiteral("Text_short2=Porch")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList d = dump(path("site.php"));
+    EXPECT_TRUE(d.contains(QStringLiteral("Text_short1=Kitchen")));
+    // The command line's edits come after the file's.
+    EXPECT_TRUE(d.contains(QStringLiteral("Text_short2=Porch")));
+
+    // A line that is no edit is named by file and line; nothing is saved.
+    ASSERT_TRUE(edits.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edits.write("Text_short1=Kitchen\nNo_such_setting=1\n");
+    edits.close();
+    const Outcome bad = zatcfg({QStringLiteral("set"), file, QStringLiteral("--from"),
+                                path("edits.txt"), QStringLiteral("-o"), path("bad.php")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains(path("edits.txt") + QStringLiteral(":2: ")))
+        << bad.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("bad.php")));
+}
+
+TEST(DeviceRecord, CsvQuotesWhatWouldSplitAField) {
+    const QStringList fields = {QStringLiteral("plain"), QStringLiteral("a,b"),
+                                QStringLiteral("say \"no\""), QStringLiteral("two\nlines"),
+                                QString()};
+    const QString line = csvLine(fields);
+    EXPECT_EQ(line, QStringLiteral("plain,\"a,b\",\"say \"\"no\"\"\",\"two\nlines\",\n"));
+}
+
+TEST_F(ZatcfgCommands, JsonAndJsonLinesReportOneObjectPerPortWithItsResult) {
+    Line& a = addDevice("ttyA", 500);
+    Line& b = addDevice("ttyB", 500);
+    b.device->setWriteAnswer(sim::WriteAnswer::Refuse);
+    const QString file = factoryFile();
+    const QString report = path("r.jsonl");
+    const Outcome r =
+        zatcfg({QStringLiteral("write"), QStringLiteral("--json"), QStringLiteral("--report"),
+                report, QStringLiteral("--port"), a.path + u',' + b.path, file});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    const QStringList printed = lines(QString::fromUtf8(r.out));
+    const QStringList written = lines(QString::fromUtf8(readBytes(report)));
+    ASSERT_EQ(printed.size(), 2) << r.out.data();
+    EXPECT_EQ(written, printed) << "no header in JSON lines";
+    std::map<QString, QJsonObject> byPort;
+    for (const QString& l : printed) {
+        const QJsonObject o = QJsonDocument::fromJson(l.toUtf8()).object();
+        byPort[o[QStringLiteral("port")].toString()] = o;
+        for (const QString& column : reportColumns())
+            EXPECT_TRUE(o.contains(column)) << column.toStdString();
+    }
+    EXPECT_EQ(byPort[a.path][QStringLiteral("result")].toString(), QStringLiteral("ok"));
+    EXPECT_EQ(byPort[b.path][QStringLiteral("result")].toString(), QStringLiteral("failed"));
+    EXPECT_TRUE(
+        byPort[b.path][QStringLiteral("reason")].toString().contains(QStringLiteral("refused")));
+    EXPECT_TRUE(byPort[a.path][QStringLiteral("duration_ms")].isDouble());
+    EXPECT_TRUE(byPort[a.path][QStringLiteral("stable_name")].isNull());
+
+    // One port with --json: the object, not the usual line.
+    const Outcome v = zatcfg({QStringLiteral("verify"), QStringLiteral("--json"),
+                              QStringLiteral("--port"), a.path, file});
+    EXPECT_EQ(v.exitCode, 0) << v.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(v.out).object();
+    EXPECT_EQ(o[QStringLiteral("result")].toString(), QStringLiteral("same")) << v.out.data();
+    EXPECT_EQ(o[QStringLiteral("action")].toString(), QStringLiteral("verify"));
+    EXPECT_EQ(o[QStringLiteral("changed")].toInt(), 0);
+}
+
+TEST(DeviceRecord, ThePortsStableNameIsTheByIdLinkThatPointsAtIt) {
+    QTemporaryDir dir;
+    const QString tty = dir.filePath(QStringLiteral("ttyUSB7"));
+    QFile(tty).open(QIODevice::WriteOnly);
+    QDir().mkpath(dir.filePath(QStringLiteral("by-id")));
+    const QString stable = dir.filePath(QStringLiteral("by-id/usb-Maker_Cable_A10K3X-if00-port0"));
+    // Another device's link in the same folder.
+    QFile(dir.filePath(QStringLiteral("ttyUSB8"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("ttyUSB8")),
+                            dir.filePath(QStringLiteral("by-id/usb-Other-port0"))));
+    ASSERT_TRUE(QFile::link(tty, stable));
+    SerialPortFacts facts;
+    facts.systemLocation = tty;
+    facts.serialNumber = QStringLiteral("A10K3X");
+    facts.vendorId = 0x403;
+    facts.productId = 0x6001;
+    const DeviceIdentity id = identifyPort(tty, {facts}, dir.filePath(QStringLiteral("by-id")));
+    EXPECT_EQ(id.stableName, stable);
+    EXPECT_EQ(id.adapterSerial, QStringLiteral("A10K3X"));
+    EXPECT_EQ(id.usbId, QStringLiteral("0403:6001"));
+    // Named by its link: the same device.
+    EXPECT_EQ(identifyPort(stable, {facts}, dir.filePath(QStringLiteral("by-id"))).adapterSerial,
+              QStringLiteral("A10K3X"));
 }
 
 }  // namespace
