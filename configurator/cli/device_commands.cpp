@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "backup_store.h"
 #include "configuration_parameters.h"
@@ -781,6 +783,213 @@ int smsCommand(const QStringList& given, const SerialPortFactory& makePort) {
         rec);
 }
 
+// ---- The production line ------------------------------------------------------------------
+
+// The serial devices whose paths match glob patterns ("/dev/serial/by-id/*", "/dev/ttyUSB*"):
+// the last part of a pattern may hold wildcards, its folder not. Changes of the folders are
+// noticed through QFileSystemWatcher; the line also looks again every poll period, for
+// folders that do not exist yet and for systems that do not tell.
+class PortWatch {
+  public:
+    explicit PortWatch(const QStringList& patterns) {
+        for (const QString& pattern : patterns) {
+            const QFileInfo info(pattern);
+            const QString folder = info.path();
+            if (folder.contains(u'*') || folder.contains(u'?') || folder.contains(u'['))
+                throw UsageError(
+                    QStringLiteral("--watch %1: only the last part of a path may hold wildcards")
+                        .arg(pattern));
+            patterns_.push_back({folder, info.fileName()});
+        }
+        QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged,
+                         [this] { changed_ = true; });
+        watchFolders();
+    }
+
+    // The paths that match now and lead to something (a link whose device is gone does not).
+    QStringList present() {
+        watchFolders();
+        changed_ = false;
+        QStringList paths;
+        for (const auto& [folder, name] : patterns_) {
+            const QDir dir(folder);
+            for (const QString& entry :
+                 dir.entryList({name}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                const QString path = dir.filePath(entry);
+                if (QFileInfo::exists(path) && !paths.contains(path)) paths << path;
+            }
+        }
+        paths.sort();
+        return paths;
+    }
+    bool changed() const { return changed_; }
+
+  private:
+    void watchFolders() {
+        for (const auto& p : patterns_)
+            if (!watcher_.directories().contains(p.first) && QFileInfo(p.first).isDir())
+                watcher_.addPath(p.first);
+    }
+
+    std::vector<std::pair<QString, QString>> patterns_;  // folder, name pattern
+    QFileSystemWatcher watcher_;
+    bool changed_ = false;
+};
+
+int lineCommand(const QStringList& given, const SerialPortFactory& makePort) {
+    QStringList args = given;
+    WriteJob job;
+    job.backup = !takeFlag(args, "--no-backup");
+    job.verify = !takeFlag(args, "--no-verify");
+    job.ifDifferent = !takeFlag(args, "--always-write");
+    QStringList patterns;
+    int count = 0;  // 0: until interrupted
+    int pollMs = 1000;
+    for (qsizetype i = 0; i < args.size();) {
+        if (auto v = com_ports::takeOptionValue(args, i, QStringLiteral("--watch"))) {
+            patterns << *v;
+        } else if (auto n = com_ports::takeOptionValue(args, i, QStringLiteral("--count"))) {
+            bool ok = false;
+            count = n->toInt(&ok);
+            if (!ok || count < 1)
+                throw UsageError(QStringLiteral("--count takes a number of devices from 1 on"));
+        } else if (auto p = com_ports::takeOptionValue(args, i, QStringLiteral("--poll-ms"))) {
+            bool ok = false;
+            pollMs = p->toInt(&ok);
+            if (!ok || pollMs < 10)
+                throw UsageError(QStringLiteral("--poll-ms takes milliseconds from 10 on"));
+        } else {
+            ++i;
+        }
+    }
+    const RecordOptions rec = takeRecordOptions(args, "line");
+    if (args.contains(QStringLiteral("--port")) ||
+        std::any_of(args.begin(), args.end(),
+                    [](const QString& a) { return a.startsWith(QStringLiteral("--port=")); }))
+        throw UsageError(QStringLiteral("line takes its ports from --watch; leave out --port"));
+    // The port options as every device command takes them; the ports come from the watch.
+    args << QStringLiteral("--port") << QStringLiteral("COM1");
+    const com_ports::PortOptions given_ = com_ports::takePortOptions(args);
+    if (!given_.dialNumber.isEmpty())
+        throw UsageError(QStringLiteral("line works on devices on the cable; leave out --csd"));
+    if (patterns.isEmpty()) throw UsageError(QStringLiteral("missing --watch PATTERN"));
+    if (args.isEmpty()) throw UsageError(QStringLiteral("missing FILE"));
+    refuseExtra(args, 1);
+    DeviceOptions o;
+    if (given_.settings) o.link.settings = *given_.settings;
+    if (given_.flow) o.link.flow = *given_.flow;
+    o.timeoutMs = given_.timeoutMs;
+    o.tracePath = given_.tracePath;
+    job.path = args[0];
+    job.expected = fileImageToSend(job.path);
+    const PortBody body = writeBody(job);
+
+    std::optional<QtEventPump> ownPump;
+    EventPump& pump = givenPump() ? *givenPump() : ownPump.emplace();
+    const RunShared shared{o, makePort, pump, true, rec.action, openTrace(o), nullptr};
+    PortWatch watch(patterns);
+    // The first Ctrl+C (or SIGTERM) takes no more devices and ends the line once those in
+    // progress are done; a second one ends it at once.
+    int stoppedBy = 0;
+    const InterruptWatch interrupt([&](int signal) {
+        stoppedBy = signal;
+        writeWarning(QStringLiteral("stopping after the devices in progress (again: at once)"));
+    });
+    std::map<QString, std::unique_ptr<PortRun>> active;  // by path
+    std::set<QString> taken;  // done, not yet gone: taken again only after it disappears
+    int started = 0;
+    int finished = 0;
+    int failed = 0;
+
+    auto finish = [&](const QString& path, PortRun& run, bool opened) {
+        settleRun(shared, run, opened);
+        const DeviceRecord& r = run.context.record;
+        if (r.result == QLatin1String("failed")) ++failed;
+        ++finished;
+        if (rec.json)
+            writeOut(
+                QString::fromUtf8(QJsonDocument(recordJson(r)).toJson(QJsonDocument::Compact)) +
+                u'\n');
+        else
+            writeOut(
+                QStringLiteral("%1: %2: %3\n")
+                    .arg(path,
+                         r.result == QLatin1String("failed") ? QStringLiteral("FAILED") : r.result,
+                         r.reason));
+        if (!rec.reportPath.isEmpty()) {
+            try {
+                appendReport(rec.reportPath, r);
+            } catch (const CommandError& e) {
+                // The line goes on; the device's result is on the screen.
+                warn(e.message());
+                ++failed;
+            }
+        }
+        taken.insert(path);
+    };
+
+    for (;;) {
+        const bool taking = stoppedBy == 0 && (count == 0 || started < count);
+        if (taking || !taken.empty() || watch.changed()) {
+            const QStringList present = watch.present();
+            for (auto it = taken.begin(); it != taken.end();)
+                it = present.contains(*it) ? std::next(it) : taken.erase(it);
+            for (const QString& path : present) {
+                if (!(stoppedBy == 0 && (count == 0 || started < count))) break;
+                if (active.count(path) || taken.count(path)) continue;
+                PortTarget target;
+                try {
+                    com_ports::PortChoice choice = com_ports::choosePort(path);
+                    target = {choice.number, choice.name, std::move(choice.map)};
+                } catch (const ZatError&) {
+                    continue;  // gone again already
+                }
+                ++started;
+                auto run = openRun(shared, target, 0);
+                if (!run->failure.isEmpty()) {
+                    finish(path, *run, false);
+                    continue;
+                }
+                run->task = body(*run->session, run->context);
+                run->task.resume();
+                if (run->task.done())
+                    finish(path, *run, true);
+                else
+                    active[path] = std::move(run);
+            }
+        }
+        for (auto it = active.begin(); it != active.end();) {
+            PortRun& run = *it->second;
+            if (run.session->hasWaiting() && run.session->settled())
+                run.session->takeWaiting().resume();
+            if (run.task.done()) {
+                finish(it->first, run, true);
+                it = active.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (active.empty() && (stoppedBy != 0 || (count > 0 && finished >= count))) break;
+        // Sleep until a job settles, a folder changes, a signal comes, or the next look.
+        qint64 next = pump.nowMs() + pollMs;
+        for (const auto& [path, run] : active)
+            if (run->session->hasWaiting()) next = std::min(next, run->session->deadlineMs());
+        const int stoppedBefore = stoppedBy;
+        pump.waitUntil(
+            [&] {
+                if (stoppedBy != stoppedBefore || watch.changed()) return true;
+                for (const auto& [path, run] : active)
+                    if (run->session->hasWaiting() && run->session->settled()) return true;
+                return false;
+            },
+            int(std::clamp<qint64>(next - pump.nowMs(), 0, pollMs)));
+    }
+    writeOut(QStringLiteral("%1 devices done, %2 failed\n").arg(finished).arg(failed));
+    if (shared.trace && shared.trace->failure())
+        throw CommandError(traceLostText(*shared.trace->failure(), failed == 0));
+    return failed == 0 ? kExitOk : kExitFailure;
+}
+
 const char* const kDeviceOptionsHelp =
     "Device options (read, write, verify, backup, status, monitor, clock, sms):\n"
     "  --port DEV        COM1..COM16 (the port map: ZAT_COMn, else USB adapters first) or a\n"
@@ -947,6 +1156,30 @@ std::vector<Command> deviceCommands(SerialPortFactory makePort, PortFactsSource 
              "initialised first; --csd is not used). Any step the modem does not answer as it\n"
              "should is a failure, and every such step is reported. Takes at least 16 s."),
          bind(smsCommand)},
+        {QStringLiteral("line"),
+         QStringLiteral("line FILE --watch PATTERN [--watch PATTERN...] [--report R] [--count N]\n"
+                        "     [--no-backup] [--no-verify] [--always-write] [--json] [OPTIONS]"),
+         QStringLiteral(
+             "A production line: waits for serial devices whose paths match the patterns\n"
+             "(globs such as /dev/serial/by-id/* or /dev/ttyUSB*; only the last part of a path\n"
+             "may hold wildcards) and, on each that appears, keeps a backup of its settings,\n"
+             "writes FILE unless the device already holds it (\"same\"; --always-write: always)\n"
+             "and reads the settings back to compare them (--no-backup, --no-verify as for\n"
+             "write). Several devices are worked on at once; a line is printed for each as it\n"
+             "finishes (PORT: ok|same|FAILED: what happened), and the path is taken again only\n"
+             "after it has disappeared. Ctrl+C takes no more devices and ends once those in\n"
+             "progress are done (a second Ctrl+C ends at once); --count N ends after N devices.\n"
+             "--poll-ms N: how often the folders are looked at besides their change notices\n"
+             "(default 1000). The port options --settings, --flow, --timeout (each device's\n"
+             "own) and --trace apply; --csd does not.\n"
+             "--report R appends one row per device (also for read, write, verify, backup and\n"
+             "sms): CSV with a header line when the file is new, or JSON lines when R ends in\n"
+             ".jsonl. Columns: time (ISO 8601, when the work began), port, stable_name (the\n"
+             "/dev/serial/by-id link to the port), adapter_serial, usb_id (vendor:product),\n"
+             "firmware, action, result (ok, failed or same), reason, backup (the file kept\n"
+             "before the write), changed (settings that differed from FILE), duration_ms.\n"
+             "--json prints each device's row as a JSON object instead of its line."),
+         bind(lineCommand)},
     };
 }
 

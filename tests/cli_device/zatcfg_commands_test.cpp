@@ -740,3 +740,126 @@ TEST(DeviceRecord, ThePortsStableNameIsTheByIdLinkThatPointsAtIt) {
 
 }  // namespace
 }  // namespace zat::cli
+
+namespace zat::cli {
+namespace {
+
+class ZatcfgLine : public ZatcfgCommands {
+  protected:
+    // A device whose port file appears after appearMs of simulated time (0: there from the
+    // start) and disappears after goneMs (never when negative).
+    Line& plugIn(const char* name, qint64 appearMs, qint64 goneMs = -1) {
+        Line& l = addDevice(name, 500);
+        QFile::remove(l.path);
+        const QString p = l.path;
+        auto appear = [p] {
+            QFile f(p);
+            f.open(QIODevice::WriteOnly);
+        };
+        if (appearMs == 0)
+            appear();
+        else
+            clock.schedule(appearMs, appear);
+        if (goneMs >= 0) clock.schedule(goneMs, [p] { QFile::remove(p); });
+        return l;
+    }
+    QStringList lineArgs(const QString& file, int count) {
+        return {QStringLiteral("line"),      file,
+                QStringLiteral("--watch"),   path("tty*"),
+                QStringLiteral("--report"),  path("r.csv"),
+                QStringLiteral("--count"),   QString::number(count),
+                QStringLiteral("--poll-ms"), QStringLiteral("200")};
+    }
+};
+
+TEST_F(ZatcfgLine, TakesEachDeviceAsItAppearsWritesOnlyWhatDiffersAndRecordsEach) {
+    const QString file = factoryFile();
+    Line& early = plugIn("ttyA", 0);  // there before the line starts; stays plugged in
+    Line& later = plugIn("ttyB", 1000);
+    Line& holding = plugIn("ttyC", 1500);
+    holding.device->setImage(QByteArray::fromHex(fileImage(file).toLatin1()));
+    Line& refusing = plugIn("ttyD", 1500);
+    refusing.device->setWriteAnswer(sim::WriteAnswer::Refuse);
+
+    const Outcome r = zatcfg(lineArgs(file, 4));
+    EXPECT_EQ(r.exitCode, 2) << "one device failed; " << r.err.toStdString();
+    const QStringList out = lines(QString::fromUtf8(r.out));
+    ASSERT_EQ(out.size(), 5) << r.out.data();
+    EXPECT_EQ(out.last(), QStringLiteral("4 devices done, 1 failed"));
+    // The one that holds the file is done first: it is only read.
+    EXPECT_TRUE(out[0].startsWith(holding.path + QStringLiteral(": same: ")))
+        << out[0].toStdString();
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const QString& l) {
+        return l.startsWith(refusing.path + QStringLiteral(": FAILED: "));
+    })) << r.out.data();
+    for (Line* l : {&early, &later}) {
+        EXPECT_EQ(l->device->writes().size(), 1u) << "taken once while plugged in";
+        EXPECT_EQ(l->device->image().toHex().toUpper(), fileImage(file).toLatin1());
+    }
+    EXPECT_TRUE(holding.device->writes().empty());
+    // Side by side: B starts at 1 s and ends with its write; D and C do not wait for it.
+    EXPECT_LT(r.elapsedMs, 1500 + 500 + 8300 + 1500);
+
+    const auto rows = csvRows(path("r.csv"));
+    ASSERT_EQ(rows.size(), 5u);
+    const auto col = [](const char* name) { return reportColumns().indexOf(QLatin1String(name)); };
+    std::map<QString, QStringList> byPort;
+    for (std::size_t i = 1; i < rows.size(); ++i) byPort[rows[i][col("port")]] = rows[i];
+    EXPECT_EQ(byPort[early.path][col("result")], QStringLiteral("ok"));
+    EXPECT_EQ(byPort[later.path][col("result")], QStringLiteral("ok"));
+    EXPECT_EQ(byPort[holding.path][col("result")], QStringLiteral("same"));
+    EXPECT_EQ(byPort[refusing.path][col("result")], QStringLiteral("failed"));
+    EXPECT_TRUE(byPort[refusing.path][col("reason")].contains(QStringLiteral("refused")));
+    EXPECT_EQ(byPort[later.path][col("action")], QStringLiteral("line"));
+    // Every backup names its port.
+    for (const QString& b : backupFiles("before-write"))
+        EXPECT_TRUE(b.contains(QStringLiteral("_ttyA_")) || b.contains(QStringLiteral("_ttyB_")) ||
+                    b.contains(QStringLiteral("_ttyC_")) || b.contains(QStringLiteral("_ttyD_")))
+            << b.toStdString();
+    EXPECT_EQ(backupFiles("before-write").size(), 4);
+}
+
+TEST_F(ZatcfgLine, APathIsTakenAgainOnlyAfterItDisappeared) {
+    const QString file = factoryFile();
+    // Unplugged after its write, another device plugged in at the same path.
+    Line& l = plugIn("ttyA", 0, 12000);
+    clock.schedule(13000, [&] {
+        l.device->setImage(QByteArray(1024, '\0'));
+        QFile f(l.path);
+        f.open(QIODevice::WriteOnly);
+    });
+    // Done with it long before it is unplugged: its backup read and the read-back only.
+    clock.schedule(11900, [&] { EXPECT_EQ(l.device->readRequests(), 2); });
+    const Outcome r = zatcfg(lineArgs(file, 2));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(l.device->writes().size(), 2u) << r.out.data();
+    EXPECT_GE(r.elapsedMs, 13000);
+}
+
+TEST_F(ZatcfgLine, CtrlCEndsAfterTheDevicesInProgressAndTakesNoMore) {
+    const QString file = factoryFile();
+    Line& a = plugIn("ttyA", 0);
+    Line& b = plugIn("ttyB", 4000);
+    signalLater(2000, SIGINT);
+    const Outcome r = zatcfg(lineArgs(file, 5));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(a.device->writes().size(), 1u) << "the write under way was finished";
+    EXPECT_EQ(a.device->image().toHex().toUpper(), fileImage(file).toLatin1());
+    EXPECT_TRUE(b.device->writes().empty()) << "no device taken after Ctrl+C";
+    EXPECT_EQ(lines(QString::fromUtf8(r.out)).last(), QStringLiteral("1 devices done, 0 failed"));
+}
+
+TEST_F(ZatcfgLine, RefusesACallAPortAndAWildFolder) {
+    const QString file = factoryFile();
+    for (const QStringList& extra :
+         {QStringList{QStringLiteral("--csd"), QStringLiteral("+70000000000")},
+          QStringList{QStringLiteral("--port"), path("ttyA")},
+          QStringList{QStringLiteral("--watch"), path("*/ttyUSB0")}}) {
+        const Outcome r = zatcfg(lineArgs(file, 1) + extra);
+        EXPECT_EQ(r.exitCode, 2) << extra.join(u' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace zat::cli
