@@ -177,7 +177,7 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
     const QCommandLineOption appearAfter(
         QStringLiteral("appear-after-ms"),
         QStringLiteral("Make the --link only after N milliseconds, as a device plugged in later "
-                       "appears (with --exit-after-ms it vanishes again)."),
+                       "appears, powering up then (with --exit-after-ms it vanishes again)."),
         QStringLiteral("N"));
     p.addOptions({image,       status,    modem,     modemNumber, modemAnswer, loader,
                   announce,    loaderOut, log,       link,        refuse,      doubled,
@@ -414,12 +414,15 @@ int main(int argc, char** argv) {
 
     if (!o.linkPath.isEmpty()) {
         if (o.appearAfterMs > 0) {
-            // Plugged in later: nothing at the path until then.
+            // Plugged in later: nothing at the path until then, and the device powers up
+            // as it appears (its first status frame comes one period after).
             const QFileInfo there(o.linkPath);
             if (there.isSymLink()) QFile::remove(o.linkPath);
+            if (device) device->setLinked(false);
             const QString linkPath = o.linkPath;
             const QString target = line.slavePath();
-            QTimer::singleShot(o.appearAfterMs, &app, [linkPath, target] {
+            QTimer::singleShot(o.appearAfterMs, &app, [linkPath, target, &device] {
+                if (device) device->setLinked(true);
                 if (!makeLink(linkPath, target)) QCoreApplication::exit(1);
             });
         } else if (!makeLink(o.linkPath, line.slavePath())) {
