@@ -320,6 +320,9 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
         auto run = openRun(shared, target, interruptedBy);
         live.push_back(run->session.get());
         if (!many && !run->failure.isEmpty()) {
+            // A port that could not be opened has its row too.
+            settleRun(shared, *run, false);
+            if (!rec.reportPath.isEmpty()) appendReport(rec.reportPath, run->context.record);
             if (run->interrupted) throw InterruptedError(run->failure, interruptedBy);
             throw CommandError(run->failure);
         }

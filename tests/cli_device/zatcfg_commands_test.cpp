@@ -713,6 +713,21 @@ TEST_F(ZatcfgCommands, JsonAndJsonLinesReportOneObjectPerPortWithItsResult) {
     EXPECT_EQ(o[QStringLiteral("changed")].toInt(), 0);
 }
 
+TEST_F(ZatcfgCommands, APortThatCannotBeOpenedHasItsRowToo) {
+    Line& l = addDevice("ttyA");
+    l.onOpen = [](RigPort& port) { port.failNextOpen(8002, QStringLiteral("port busy")); };
+    const QString report = path("r.csv");
+    const Outcome r = zatcfg({QStringLiteral("verify"), QStringLiteral("--report"), report,
+                              QStringLiteral("--port"), l.path, factoryFile()});
+    EXPECT_EQ(r.exitCode, 2);
+    const auto rows = csvRows(report);
+    ASSERT_EQ(rows.size(), 2u) << readBytes(report).data();
+    const auto col = [](const char* name) { return reportColumns().indexOf(QLatin1String(name)); };
+    EXPECT_EQ(rows[1][col("result")], QStringLiteral("failed"));
+    EXPECT_TRUE(rows[1][col("reason")].contains(QStringLiteral("port busy")))
+        << rows[1][col("reason")].toStdString();
+}
+
 TEST(DeviceRecord, ThePortsStableNameIsTheByIdLinkThatPointsAtIt) {
     QTemporaryDir dir;
     const QString tty = dir.filePath(QStringLiteral("ttyUSB7"));
