@@ -63,6 +63,7 @@ struct Options {
     int chunkMs = 1;
     int answerDelayMs = 0;
     int exitAfterMs = -1;
+    int appearAfterMs = 0;
     // The inputs-in-alarm byte, changed at these times (ms after start).
     std::vector<std::pair<int, int>> inputsAt;
 };
@@ -173,9 +174,15 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
     const QCommandLineOption exitAfter(QStringLiteral("exit-after-ms"),
                                        QStringLiteral("Stop by itself after N milliseconds."),
                                        QStringLiteral("N"));
-    p.addOptions({image,     status,  modem, modemNumber, modemAnswer, loader,  announce,
-                  loaderOut, log,     link,  refuse,      doubled,     bad,     truncated,
-                  silent,    version, chunk, inputsAt,    answerDelay, corrupt, exitAfter});
+    const QCommandLineOption appearAfter(
+        QStringLiteral("appear-after-ms"),
+        QStringLiteral("Make the --link only after N milliseconds, as a device plugged in later "
+                       "appears, powering up then (with --exit-after-ms it vanishes again)."),
+        QStringLiteral("N"));
+    p.addOptions({image,       status,    modem,     modemNumber, modemAnswer, loader,
+                  announce,    loaderOut, log,       link,        refuse,      doubled,
+                  bad,         truncated, silent,    version,     chunk,       inputsAt,
+                  answerDelay, corrupt,   exitAfter, appearAfter});
     p.process(app);
 
     if (!p.positionalArguments().isEmpty()) {
@@ -250,6 +257,16 @@ bool parseOptions(const QCoreApplication& app, Options* o) {
     if (p.isSet(exitAfter) && !parseInt(p.value(exitAfter), 0, &o->exitAfterMs)) {
         err(QStringLiteral("--exit-after-ms needs a number of milliseconds"));
         return false;
+    }
+    if (p.isSet(appearAfter)) {
+        if (!parseInt(p.value(appearAfter), 0, &o->appearAfterMs)) {
+            err(QStringLiteral("--appear-after-ms needs a number of milliseconds"));
+            return false;
+        }
+        if (o->linkPath.isEmpty()) {
+            err(QStringLiteral("--appear-after-ms needs --link"));
+            return false;
+        }
     }
     return true;
 }
@@ -395,7 +412,23 @@ int main(int argc, char** argv) {
     }
     line.setOnReceive([front](const QByteArray& b) { front->receive(b); });
 
-    if (!o.linkPath.isEmpty() && !makeLink(o.linkPath, line.slavePath())) return 1;
+    if (!o.linkPath.isEmpty()) {
+        if (o.appearAfterMs > 0) {
+            // Plugged in later: nothing at the path until then, and the device powers up
+            // as it appears (its first status frame comes one period after).
+            const QFileInfo there(o.linkPath);
+            if (there.isSymLink()) QFile::remove(o.linkPath);
+            if (device) device->setLinked(false);
+            const QString linkPath = o.linkPath;
+            const QString target = line.slavePath();
+            QTimer::singleShot(o.appearAfterMs, &app, [linkPath, target, &device] {
+                if (device) device->setLinked(true);
+                if (!makeLink(linkPath, target)) QCoreApplication::exit(1);
+            });
+        } else if (!makeLink(o.linkPath, line.slavePath())) {
+            return 1;
+        }
+    }
 
     std::unique_ptr<QSocketNotifier> signalNotifier;
     if (signalPipe[0] >= 0) {

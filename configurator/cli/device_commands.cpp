@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -12,9 +13,11 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "backup_store.h"
 #include "configuration_parameters.h"
+#include "device_record.h"
 #include "exchange_messages.h"
 #include "form.h"
 #include "gprs_file.h"
@@ -81,19 +84,49 @@ void refuseDial(const DeviceOptions& o, const char* command) {
                              .arg(QLatin1String(command)));
 }
 
+// --report FILE and --json: a record of each port.
+struct RecordOptions {
+    QString action;
+    QString reportPath;
+    bool json = false;
+};
+
+RecordOptions takeRecordOptions(QStringList& args, const char* action, bool jsonAllowed = true) {
+    RecordOptions r;
+    r.action = QLatin1String(action);
+    if (jsonAllowed) r.json = args.removeAll(QStringLiteral("--json")) > 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (auto v = com_ports::takeOptionValue(args, i, QStringLiteral("--report"))) {
+            r.reportPath = *v;
+            break;
+        }
+    }
+    if (!r.reportPath.isEmpty()) {
+        // A report that cannot be written is found before any device is touched.
+        QFile f(r.reportPath);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw CommandError(QStringLiteral("cannot write the report %1: %2")
+                                   .arg(r.reportPath, f.errorString()));
+    }
+    return r;
+}
+
 // How a port's task is to report: alone, it prints what the command prints and fails
-// with its one line; one of several, it returns its result line instead. A task that
-// succeeded with a finding (a comparison that found differences) sets its exit status.
+// with its one line; one of several (or with --json), it returns its result line instead. A
+// task that succeeded with a finding (a comparison that found differences) sets its exit
+// status. The record collects what the report row and the JSON object say of the port.
 struct PortContext {
     QString name;
     bool many = false;
     int exitCode = kExitOk;
     files::BackupOrigin origin;  // the port's device and adapter, for the backups' names
+    DeviceRecord record;
 };
 
 // Keeps the image read from the device in the backup folder. A backup that cannot be stored
-// never fails the command: the installer is told instead. Returns the file written.
-QString keepBackup(DeviceSession& s, const PortContext& c, const QByteArray& image,
+// never fails the command: the installer is told instead. Returns the file written; the
+// port's record names the first backup of the run.
+QString keepBackup(DeviceSession& s, PortContext& c, const QByteArray& image,
                    files::BackupReason reason) {
     const files::BackupResult r =
         files::storeBackup(image, s.deviceVersion(), reason, QDateTime::currentDateTime(),
@@ -101,7 +134,16 @@ QString keepBackup(DeviceSession& s, const PortContext& c, const QByteArray& ima
     if (!r.ok())
         warn(QStringLiteral("%1no backup of the device's settings was kept: %2")
                  .arg(c.many ? c.name + QStringLiteral(": ") : QString(), r.error));
+    if (c.record.backup.isEmpty()) c.record.backup = r.path;
     return r.path;
+}
+
+// The result line of a port: printed when the port is alone, else returned.
+QString resultLine(PortContext& c, const QString& line) {
+    c.record.reason = line;
+    if (c.many) return line;
+    writeOut(line + u'\n');
+    return QString();
 }
 
 using PortBody = std::function<PortTask(DeviceSession&, PortContext&)>;
@@ -116,6 +158,7 @@ struct PortRun {
     QString failure;  // empty when the port's work succeeded
     QString result;
     bool interrupted = false;  // a signal stopped the port's work
+    qint64 startMs = 0;
 };
 
 QString failureText(const std::exception_ptr& e) {
@@ -130,26 +173,138 @@ QString failureText(const std::exception_ptr& e) {
     }
 }
 
+// What every port of a run shares.
+struct RunShared {
+    const DeviceOptions& options;
+    const SerialPortFactory& makePort;
+    EventPump& pump;
+    bool many = false;
+    QString action;
+    std::shared_ptr<LineTrace> trace;
+    TerminalProgress* terminal = nullptr;  // progress of a single port
+};
+
+std::shared_ptr<LineTrace> openTrace(const DeviceOptions& o) {
+    if (o.tracePath.isEmpty()) return {};
+    try {
+        return std::make_shared<LineTrace>(o.tracePath);
+    } catch (const FileWriteError& e) {
+        throw CommandError(e.shellText());
+    }
+}
+
+// Opens the port as the window opens it and dials when asked; a port that could not be
+// opened (or dialled) comes back with its failure, the call hung up.
+std::unique_ptr<PortRun> openRun(const RunShared& r, const PortTarget& target, int interruptedBy) {
+    auto run = std::make_unique<PortRun>();
+    const QString device = target.map.mapping(target.number).device;
+    const PortFacts known = portFacts() ? portFacts()() : PortFacts();
+    run->context.name = target.name;
+    run->context.many = r.many;
+    run->context.origin = files::backupOrigin(device, known);
+    run->context.record.time = r.pump.localNow();
+    run->context.record.identity = identifyPort(device, known);
+    run->context.record.identity.port = target.name;
+    run->context.record.action = r.action;
+    run->startMs = r.pump.nowMs();
+    run->port = r.makePort(target.map);
+    if (r.trace)
+        run->port = std::make_unique<TracingSerialPort>(std::move(run->port), r.trace, target.name);
+    run->session = std::make_unique<DeviceSession>(*run->port, r.pump, r.options.timeoutMs);
+    if (interruptedBy != 0) run->session->interrupt(interruptedBy);
+    if (!r.many && r.terminal) {
+        TerminalProgress* terminal = r.terminal;
+        run->session->setOnProgress([terminal](const QString& text) {
+            if (text.endsWith(u'%'))
+                terminal->update(text);
+            else
+                terminal->stage(text);
+        });
+    }
+    LinkSettings link = r.options.link;
+    link.portNumber = target.number;
+    link.portName = target.name;
+    try {
+        run->session->open(link);
+        if (!r.options.dialNumber.isEmpty()) {
+            run->dialled = true;
+            run->session->dial(r.options.dialNumber);
+        }
+    } catch (const CommandError& e) {
+        run->failure = e.message();
+        run->interrupted = dynamic_cast<const InterruptedError*>(&e) != nullptr;
+        if (run->dialled) {
+            const bool callUp = run->session->callMayBeUp();
+            try {
+                run->session->hangUp();
+                if (run->interrupted && callUp)
+                    run->failure += QStringLiteral("; the call was hung up");
+            } catch (const CommandError&) {
+                // The failure that stopped the command is the one to report.
+            }
+        }
+    }
+    return run;
+}
+
+// After the port's task has ended (or the port failed to open): its result or failure, the
+// call hung up, the output drained, and the record completed.
+void settleRun(const RunShared& r, PortRun& run, bool opened) {
+    if (opened) {
+        try {
+            run.result = run.task.result();
+        } catch (const InterruptedError& e) {
+            run.failure = e.message();
+            run.interrupted = true;
+        } catch (...) {
+            run.failure = failureText(std::current_exception());
+        }
+        if (run.dialled) {
+            const bool callUp = run.session->callMayBeUp();
+            try {
+                run.session->hangUp();
+                if (run.interrupted && callUp)
+                    run.failure += QStringLiteral("; the call was hung up");
+            } catch (const CommandError& e) {
+                if (run.failure.isEmpty()) run.failure = e.message();
+            }
+        }
+        if (run.failure.isEmpty()) run.session->drainOutput();
+    }
+    const QString version = run.session->deviceVersion();
+    if (run.failure.isEmpty() && !version.isEmpty() &&
+        !version.startsWith(exchange::msg::kFirmwareVersion))
+        warn(QStringLiteral("%1the device's firmware is %2; this configurator is made for %3")
+                 .arg(r.many ? run.context.name + QStringLiteral(": ") : QString(),
+                      terminalSafe(version), exchange::msg::kFirmwareVersion));
+    DeviceRecord& rec = run.context.record;
+    rec.firmware = version;
+    rec.durationMs = r.pump.nowMs() - run.startMs;
+    if (!run.failure.isEmpty()) {
+        rec.result = QStringLiteral("failed");
+        rec.reason = run.failure;
+    } else if (rec.result.isEmpty()) {
+        rec.result =
+            run.context.exitCode == kExitOk ? QStringLiteral("ok") : QStringLiteral("failed");
+    }
+    if (rec.reason.isEmpty()) rec.reason = run.result;
+}
+
 // The command on every port at once. Each port is opened as the window opens it, the call
 // dialled first and hung up at the end (also after a failure, so that no call is left up);
 // the modem steps run one port after the other, the exchanges together in one event loop.
 // With one port the command behaves as it always has: its output, or its one failure line.
 // With several, one result line per port and a summary; the exit status is 0 only when
-// every port succeeded (1 when one found differences).
-int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const PortBody& body) {
+// every port succeeded (1 when one found differences). With --json, one object per port
+// instead (also for one port); with --report, one row per port appended to the report.
+int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const PortBody& body,
+                const RecordOptions& rec = {}) {
     std::optional<QtEventPump> ownPump;
     EventPump& pump = givenPump() ? *givenPump() : ownPump.emplace();
-    const bool many = o.ports.size() > 1;
-    std::shared_ptr<LineTrace> trace;
-    if (!o.tracePath.isEmpty()) {
-        try {
-            trace = std::make_shared<LineTrace>(o.tracePath);
-        } catch (const FileWriteError& e) {
-            throw CommandError(e.shellText());
-        }
-    }
+    const bool many = o.ports.size() > 1 || rec.json;
     // Percentages rewrite one line; with several ports they would only mix.
     TerminalProgress terminal(QStringLiteral("zatcfg"));
+    const RunShared shared{o, makePort, pump, many, rec.action, openTrace(o), &terminal};
     std::vector<std::unique_ptr<PortRun>> runs;
     // Ctrl+C, SIGTERM or a closed output stop every port's work where it stands; each call
     // is still hung up and the failure says what state the device may be in.
@@ -162,58 +317,23 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
         },
         true);
     for (const PortTarget& target : o.ports) {
-        auto run = std::make_unique<PortRun>();
-        run->context = {target.name, many, kExitOk,
-                        files::backupOrigin(target.map.mapping(target.number).device,
-                                            portFacts() ? portFacts()() : PortFacts())};
-        run->port = makePort(target.map);
-        if (trace)
-            run->port =
-                std::make_unique<TracingSerialPort>(std::move(run->port), trace, target.name);
-        run->session = std::make_unique<DeviceSession>(*run->port, pump, o.timeoutMs);
+        auto run = openRun(shared, target, interruptedBy);
         live.push_back(run->session.get());
-        if (interruptedBy != 0) run->session->interrupt(interruptedBy);
-        if (!many) {
-            run->session->setOnProgress([&terminal](const QString& text) {
-                if (text.endsWith(u'%'))
-                    terminal.update(text);
-                else
-                    terminal.stage(text);
-            });
-        }
-        LinkSettings link = o.link;
-        link.portNumber = target.number;
-        link.portName = target.name;
-        try {
-            run->session->open(link);
-            if (!o.dialNumber.isEmpty()) {
-                run->dialled = true;
-                run->session->dial(o.dialNumber);
-            }
-        } catch (const CommandError& e) {
-            run->failure = e.message();
-            run->interrupted = dynamic_cast<const InterruptedError*>(&e) != nullptr;
-            if (run->dialled) {
-                const bool callUp = run->session->callMayBeUp();
-                try {
-                    run->session->hangUp();
-                    if (run->interrupted && callUp)
-                        run->failure += QStringLiteral("; the call was hung up");
-                } catch (const CommandError&) {
-                    // The failure that stopped the command is the one to report.
-                }
-            }
-            if (!many) {
-                if (run->interrupted) throw InterruptedError(run->failure, interruptedBy);
-                throw;
-            }
+        if (!many && !run->failure.isEmpty()) {
+            // A port that could not be opened has its row too.
+            settleRun(shared, *run, false);
+            if (!rec.reportPath.isEmpty()) appendReport(rec.reportPath, run->context.record);
+            if (run->interrupted) throw InterruptedError(run->failure, interruptedBy);
+            throw CommandError(run->failure);
         }
         runs.push_back(std::move(run));
     }
 
     std::vector<DeviceSession*> sessions;
     std::vector<PortTask*> tasks;
+    std::vector<bool> opened;
     for (auto& run : runs) {
+        opened.push_back(run->failure.isEmpty());
         if (!run->failure.isEmpty()) continue;
         run->task = body(*run->session, run->context);
         sessions.push_back(run->session.get());
@@ -221,42 +341,19 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
     }
     runTasks(pump, sessions, tasks);
 
-    for (auto& run : runs) {
-        if (!run->failure.isEmpty()) continue;
-        try {
-            run->result = run->task.result();
-        } catch (const InterruptedError& e) {
-            run->failure = e.message();
-            run->interrupted = true;
-        } catch (...) {
-            run->failure = failureText(std::current_exception());
-        }
-        if (run->dialled) {
-            const bool callUp = run->session->callMayBeUp();
-            try {
-                run->session->hangUp();
-                if (run->interrupted && callUp)
-                    run->failure += QStringLiteral("; the call was hung up");
-            } catch (const CommandError& e) {
-                if (run->failure.isEmpty()) run->failure = e.message();
-            }
-        }
-        if (run->failure.isEmpty()) run->session->drainOutput();
-        const QString version = run->session->deviceVersion();
-        if (run->failure.isEmpty() && !version.isEmpty() &&
-            !version.startsWith(exchange::msg::kFirmwareVersion))
-            warn(QStringLiteral("%1the device's firmware is %2; this configurator is made for %3")
-                     .arg(many ? run->context.name + QStringLiteral(": ") : QString(),
-                          terminalSafe(version), exchange::msg::kFirmwareVersion));
-        if (!many && !run->failure.isEmpty()) {
-            if (run->interrupted) throw InterruptedError(run->failure, interruptedBy);
-            throw CommandError(run->failure);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        PortRun& run = *runs[k];
+        settleRun(shared, run, opened[k]);
+        if (!rec.reportPath.isEmpty()) appendReport(rec.reportPath, run.context.record);
+        if (!many && !run.failure.isEmpty()) {
+            if (run.interrupted) throw InterruptedError(run.failure, interruptedBy);
+            throw CommandError(run.failure);
         }
     }
     // Every byte on the line was to be in the trace: one that is not fails the run.
-    auto checkTrace = [&trace](int exitCode) {
-        if (trace && trace->failure())
-            throw CommandError(traceLostText(*trace->failure(), exitCode != kExitFailure));
+    auto checkTrace = [&shared](int exitCode) {
+        if (shared.trace && shared.trace->failure())
+            throw CommandError(traceLostText(*shared.trace->failure(), exitCode != kExitFailure));
         return exitCode;
     };
     if (!many) return checkTrace(runs.front()->context.exitCode);
@@ -266,17 +363,25 @@ int withDevices(const DeviceOptions& o, const SerialPortFactory& makePort, const
     QString text;
     for (const auto& run : runs) {
         if (run->failure.isEmpty()) {
-            text += QStringLiteral("%1: ok: %2\n").arg(run->context.name, run->result);
+            if (!rec.json)
+                text += QStringLiteral("%1: ok: %2\n").arg(run->context.name, run->result);
             found = std::max(found, run->context.exitCode);
         } else {
             ++failed;
-            text += QStringLiteral("%1: FAILED: %2\n").arg(run->context.name, run->failure);
+            if (!rec.json)
+                text += QStringLiteral("%1: FAILED: %2\n").arg(run->context.name, run->failure);
         }
+        if (rec.json)
+            text +=
+                QString::fromUtf8(
+                    QJsonDocument(recordJson(run->context.record)).toJson(QJsonDocument::Compact)) +
+                u'\n';
     }
-    text += QStringLiteral("%1 of %2 ports done, %3 failed\n")
-                .arg(runs.size() - std::size_t(failed))
-                .arg(runs.size())
-                .arg(failed);
+    if (!rec.json)
+        text += QStringLiteral("%1 of %2 ports done, %3 failed\n")
+                    .arg(runs.size() - std::size_t(failed))
+                    .arg(runs.size())
+                    .arg(failed);
     writeOut(text);
     if (interruptedBy != 0 && failed > 0) {
         checkTrace(kExitFailure);
@@ -300,12 +405,29 @@ QString fileForPort(const QString& directory, const QString& port) {
 
 // ---- Commands -----------------------------------------------------------------------------
 
+// The image a write of the file sends (checked before any device is touched).
+QByteArray fileImageToSend(const QString& path) {
+    model::Form file;
+    file.Command_flat_Click();
+    readConfigurationFile(file, path);
+    try {
+        return image::encodeImage(file);
+    } catch (const ZatError& e) {
+        throw CommandError(QStringLiteral("%1: %2").arg(path, e.description()));
+    }
+}
+
 int readCommand(const QStringList& given, const SerialPortFactory& makePort) {
     QStringList args = given;
     const QString output = takeOutputOption(args);
     const bool backup = !takeFlag(args, "--no-backup");
+    const RecordOptions rec = takeRecordOptions(args, "read");
     const DeviceOptions o = takeDeviceOptions(args);
     refuseExtra(args, 0);
+    if (rec.json && output.isEmpty())
+        throw UsageError(
+            QStringLiteral("--json prints the result on standard output; give -o "
+                           "FILE or -o DIRECTORY/ for the settings"));
     // -o DIRECTORY (an existing one, or a name ending in "/") takes one file per port, for
     // one port as for several. Several ports need one: a new name is made a directory,
     // unless it is an existing file or is named like a configuration file.
@@ -324,51 +446,50 @@ int readCommand(const QStringList& given, const SerialPortFactory& makePort) {
     }
     if (intoDirectory && !QDir().mkpath(output))
         throw CommandError(QStringLiteral("cannot create the directory %1").arg(output));
-    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
-        co_await s.job(DeviceSession::Job::Read);
-        if (backup) keepBackup(s, c, s.readImage(), files::BackupReason::Read);
-        // Saved as "Сохранить файл" saves what the window now shows.
-        model::Form& form = s.form();
-        image::fill_send_eeprom(form);
-        if (intoDirectory) {
-            const QString file = fileForPort(output, c.name);
-            files::writeGprsFile(form, file, QDateTime::currentDateTime());
-            const QString line = QStringLiteral("read, saved to %1").arg(file);
-            if (c.many) co_return line;
-            writeOut(line + u'\n');
-            co_return QString();
-        }
-        if (output.isEmpty()) {
-            writeOut(files::gprsFileBytes(form.SEND_EEPROM, form.Label_version.caption(),
-                                          QDateTime::currentDateTime()));
-        } else {
+    return withDevices(
+        o, makePort,
+        [&](DeviceSession& s, PortContext& c) -> PortTask {
+            co_await s.job(DeviceSession::Job::Read);
+            if (backup) keepBackup(s, c, s.readImage(), files::BackupReason::Read);
+            // Saved as "Сохранить файл" saves what the window now shows.
+            model::Form& form = s.form();
+            image::fill_send_eeprom(form);
+            if (intoDirectory) {
+                const QString file = fileForPort(output, c.name);
+                files::writeGprsFile(form, file, QDateTime::currentDateTime());
+                const QString line = QStringLiteral("read, saved to %1").arg(file);
+                co_return resultLine(c, line);
+            }
+            if (output.isEmpty()) {
+                writeOut(files::gprsFileBytes(form.SEND_EEPROM, form.Label_version.caption(),
+                                              QDateTime::currentDateTime()));
+                co_return QString();
+            }
             files::writeGprsFile(form, output, QDateTime::currentDateTime());
-        }
-        co_return QString();
-    });
+            c.record.reason = QStringLiteral("read, saved to %1").arg(output);
+            co_return c.many ? c.record.reason : QString();
+        },
+        rec);
 }
 
-int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
-    QStringList args = given;
-    const bool backup = !takeFlag(args, "--no-backup");
-    const bool verify = !takeFlag(args, "--no-verify");
-    const DeviceOptions o = takeDeviceOptions(args);
-    if (args.isEmpty()) throw UsageError(QStringLiteral("missing FILE"));
-    refuseExtra(args, 1);
-    const QString path = args[0];
+// What a write does on each port (the line command does the same).
+struct WriteJob {
+    QString path;         // the file
+    QByteArray expected;  // the image a write of it sends
+    bool backup = true;
+    bool verify = true;
+    bool ifDifferent = false;
+};
+
+// The job is a copy in the task's frame: the task may outlive whatever made it.
+PortTask writeTask(const WriteJob w, DeviceSession& s, PortContext& c) {
     {
-        // The file is checked before the device is touched.
-        model::Form check;
-        check.Command_flat_Click();
-        readConfigurationFile(check, path);
-    }
-    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
-        if (backup) {
+        if (w.backup || w.ifDifferent) {
             // What the write is about to replace.
             std::optional<QString> unread;
             try {
                 co_await s.job(DeviceSession::Job::Read);
-                keepBackup(s, c, s.readImage(), files::BackupReason::BeforeWrite);
+                if (w.backup) keepBackup(s, c, s.readImage(), files::BackupReason::BeforeWrite);
             } catch (const InterruptedError&) {
                 throw;
             } catch (const CommandError& e) {
@@ -376,14 +497,30 @@ int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
                 if (s.deviceVersion().isEmpty() || s.lineLost()) throw;
                 unread = e.message();
             }
-            if (unread)
-                warn(QStringLiteral("%1the device's settings could not be read for a backup (%2); "
-                                    "writing without one")
-                         .arg(c.many ? c.name + QStringLiteral(": ") : QString(), *unread));
+            if (unread) {
+                warn(QStringLiteral("%1the device's settings could not be read %2 (%3); "
+                                    "writing without %4")
+                         .arg(c.many ? c.name + QStringLiteral(": ") : QString(),
+                              w.backup ? QStringLiteral("for a backup")
+                                       : QStringLiteral("to compare them with the file"),
+                              *unread,
+                              w.backup ? QStringLiteral("one") : QStringLiteral("comparing")));
+            } else {
+                c.record.changed =
+                    int(image::settingsAtDifferingBytes(w.expected, s.readImage()).size());
+            }
+            // A device that already holds every byte the write would send is left alone.
+            if (w.ifDifferent && !unread && c.record.changed == 0) {
+                c.record.result = QStringLiteral("same");
+                co_return resultLine(
+                    c, QStringLiteral("same: the device already holds the settings of %1; "
+                                      "not written")
+                           .arg(w.path));
+            }
         }
         // Read as "Открыть файл" reads it; the file's settings replace what was read.
-        readConfigurationFile(s.form(), path, false);
-        s.setVerifyWrites(verify);
+        readConfigurationFile(s.form(), w.path, false);
+        s.setVerifyWrites(w.verify);
         try {
             co_await s.job(DeviceSession::Job::Write);
         } catch (const CommandError&) {
@@ -392,19 +529,38 @@ int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
                 keepBackup(s, c, s.readBackImage(), files::BackupReason::ReadBack);
             throw;
         }
-        if (verify) keepBackup(s, c, s.readBackImage(), files::BackupReason::ReadBack);
-        const QString line =
-            verify ? QStringLiteral("verified: the device holds the settings written")
-                   : QStringLiteral("acknowledged: the device has taken the settings");
-        if (c.many) co_return line;
-        writeOut(line + u'\n');
-        co_return QString();
-    });
+        if (w.verify) keepBackup(s, c, s.readBackImage(), files::BackupReason::ReadBack);
+        co_return resultLine(c, w.verify ? QStringLiteral("verified: the device holds the settings "
+                                                          "written")
+                                         : QStringLiteral("acknowledged: the device has taken the "
+                                                          "settings"));
+    }
+}
+
+PortBody writeBody(const WriteJob& job) {
+    return [job](DeviceSession& s, PortContext& c) { return writeTask(job, s, c); };
+}
+
+int writeCommand(const QStringList& given, const SerialPortFactory& makePort) {
+    QStringList args = given;
+    WriteJob job;
+    job.backup = !takeFlag(args, "--no-backup");
+    job.verify = !takeFlag(args, "--no-verify");
+    job.ifDifferent = takeFlag(args, "--if-different");
+    const RecordOptions rec = takeRecordOptions(args, "write");
+    const DeviceOptions o = takeDeviceOptions(args);
+    if (args.isEmpty()) throw UsageError(QStringLiteral("missing FILE"));
+    refuseExtra(args, 1);
+    job.path = args[0];
+    // The file is checked before the device is touched; its image is what a write sends.
+    job.expected = fileImageToSend(job.path);
+    return withDevices(o, makePort, writeBody(job), rec);
 }
 
 int verifyCommand(const QStringList& given, const SerialPortFactory& makePort) {
     QStringList args = given;
     const bool backup = !takeFlag(args, "--no-backup");
+    const RecordOptions rec = takeRecordOptions(args, "verify");
     const DeviceOptions o = takeDeviceOptions(args);
     if (args.isEmpty()) throw UsageError(QStringLiteral("missing FILE"));
     refuseExtra(args, 1);
@@ -419,71 +575,81 @@ int verifyCommand(const QStringList& given, const SerialPortFactory& makePort) {
     } catch (const ZatError& e) {
         throw CommandError(QStringLiteral("%1: %2").arg(path, e.description()));
     }
-    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
-        co_await s.job(DeviceSession::Job::Read);
-        const QByteArray held = s.readImage();
-        if (backup) keepBackup(s, c, held, files::BackupReason::Read);
-        const QStringList names = image::settingsAtDifferingBytes(expected, held);
-        if (names.isEmpty()) {
-            const QString line =
-                QStringLiteral("same: the device holds the settings of %1").arg(path);
-            if (c.many) co_return line;
-            writeOut(line + u'\n');
+    return withDevices(
+        o, makePort,
+        [&](DeviceSession& s, PortContext& c) -> PortTask {
+            co_await s.job(DeviceSession::Job::Read);
+            const QByteArray held = s.readImage();
+            if (backup) keepBackup(s, c, held, files::BackupReason::Read);
+            const QStringList names = image::settingsAtDifferingBytes(expected, held);
+            c.record.changed = int(names.size());
+            if (names.isEmpty()) {
+                c.record.result = QStringLiteral("same");
+                const QString line =
+                    QStringLiteral("same: the device holds the settings of %1").arg(path);
+                co_return resultLine(c, line);
+            }
+            // Each differing setting with its value in the file and in the device.
+            std::map<QString, QString> fileValues, deviceValues;
+            for (const auto& [n, v] : image::settingValues(file)) fileValues[n] = v;
+            for (const auto& [n, v] : image::settingValues(s.form())) deviceValues[n] = v;
+            // A byte no setting carries is named "байт N": its two values in hex.
+            auto byteText = [](const QByteArray& image, const QString& name) {
+                const int offset = name.section(u' ', -1).toInt();
+                return QStringLiteral("%1")
+                    .arg(quint8(image[offset]), 2, 16, QLatin1Char('0'))
+                    .toUpper();
+            };
+            QStringList differing;
+            for (const QString& n : names) {
+                const bool setting = fileValues.count(n) > 0;
+                const QString a = setting ? escapeValue(fileValues[n]) : byteText(expected, n);
+                const QString b = setting ? escapeValue(deviceValues[n]) : byteText(held, n);
+                differing << QStringLiteral("%1: %2 -> %3").arg(labelledName(n), a, b);
+            }
+            c.exitCode = kExitDifferent;
+            c.record.reason = QStringLiteral("differs: ") + differing.join(QStringLiteral("; "));
+            if (c.many) co_return c.record.reason;
+            writeOut(differing.join(u'\n') + u'\n');
             co_return QString();
-        }
-        // Each differing setting with its value in the file and in the device.
-        std::map<QString, QString> fileValues, deviceValues;
-        for (const auto& [n, v] : image::settingValues(file)) fileValues[n] = v;
-        for (const auto& [n, v] : image::settingValues(s.form())) deviceValues[n] = v;
-        // A byte no setting carries is named "байт N": its two values in hex.
-        auto byteText = [](const QByteArray& image, const QString& name) {
-            const int offset = name.section(u' ', -1).toInt();
-            return QStringLiteral("%1")
-                .arg(quint8(image[offset]), 2, 16, QLatin1Char('0'))
-                .toUpper();
-        };
-        QStringList differing;
-        for (const QString& n : names) {
-            const bool setting = fileValues.count(n) > 0;
-            const QString a = setting ? escapeValue(fileValues[n]) : byteText(expected, n);
-            const QString b = setting ? escapeValue(deviceValues[n]) : byteText(held, n);
-            differing << QStringLiteral("%1: %2 -> %3").arg(labelledName(n), a, b);
-        }
-        c.exitCode = kExitDifferent;
-        if (c.many) co_return QStringLiteral("differs: ") + differing.join(QStringLiteral("; "));
-        writeOut(differing.join(u'\n') + u'\n');
-        co_return QString();
-    });
+        },
+        rec);
 }
 
 int backupCommand(const QStringList& given, const SerialPortFactory& makePort) {
     QStringList args = given;
     const QString output = takeOutputOption(args);
+    const RecordOptions rec = takeRecordOptions(args, "backup");
     const DeviceOptions o = takeDeviceOptions(args);
     refuseExtra(args, 0);
     if (o.ports.size() > 1 && !output.isEmpty())
         throw UsageError(
             QStringLiteral("backups of several ports go to the backup folder; "
                            "leave out -o"));
-    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
-        co_await s.job(DeviceSession::Job::Read);
-        const QByteArray image = s.readImage();
-        QString path = output;
-        if (output.isEmpty()) {
-            const files::BackupResult r = files::storeBackup(
-                image, s.deviceVersion(), files::BackupReason::Read, QDateTime::currentDateTime(),
-                files::backupFolder(), files::kBackupsKept, c.origin);
-            if (!r.ok()) throw CommandError(QStringLiteral("no backup was kept: %1").arg(r.error));
-            path = r.path;
-        } else {
-            files::replaceFile(
-                output, files::gprsFileBytes(image::compactText(image), s.deviceVersion(),
-                                             QDateTime::currentDateTime(), c.origin.commentText()));
-        }
-        if (c.many) co_return path;
-        writeOut(path + u'\n');
-        co_return QString();
-    });
+    return withDevices(
+        o, makePort,
+        [&](DeviceSession& s, PortContext& c) -> PortTask {
+            co_await s.job(DeviceSession::Job::Read);
+            const QByteArray image = s.readImage();
+            QString path = output;
+            if (output.isEmpty()) {
+                const files::BackupResult r =
+                    files::storeBackup(image, s.deviceVersion(), files::BackupReason::Read,
+                                       QDateTime::currentDateTime(), files::backupFolder(),
+                                       files::kBackupsKept, c.origin);
+                if (!r.ok())
+                    throw CommandError(QStringLiteral("no backup was kept: %1").arg(r.error));
+                path = r.path;
+            } else {
+                files::replaceFile(
+                    output,
+                    files::gprsFileBytes(image::compactText(image), s.deviceVersion(),
+                                         QDateTime::currentDateTime(), c.origin.commentText()));
+            }
+            c.record.backup = path;
+            co_return resultLine(c, path);
+        },
+        rec);
 }
 
 int statusCommand(const QStringList& given, const SerialPortFactory& makePort) {
@@ -497,9 +663,7 @@ int statusCommand(const QStringList& given, const SerialPortFactory& makePort) {
         const QString text = statusText(status);
         if (json) {
             const QString line = statusJson(status, QDateTime::currentDateTime(), c.name);
-            if (c.many) co_return line;
-            writeOut(line + u'\n');
-            co_return QString();
+            co_return resultLine(c, line);
         }
         if (c.many) co_return text.trimmed().replace(u'\n', u' ');
         writeOut(text);
@@ -584,9 +748,7 @@ int clockCommand(const QStringList& given, const SerialPortFactory& makePort) {
     return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
         co_await s.job(DeviceSession::Job::Clock);
         const QString line = QStringLiteral("clock=%1").arg(terminalSafe(s.lastClockText()));
-        if (c.many) co_return line;
-        writeOut(line + u'\n');
-        co_return QString();
+        co_return resultLine(c, line);
     });
 }
 
@@ -599,6 +761,7 @@ int smsCommand(const QStringList& given, const SerialPortFactory& makePort) {
             break;
         }
     }
+    const RecordOptions rec = takeRecordOptions(args, "sms");
     DeviceOptions o = takeDeviceOptions(args);
     refuseDial(o, "sms");
     if (number.isEmpty()) throw UsageError(QStringLiteral("missing --to NUMBER"));
@@ -610,16 +773,224 @@ int smsCommand(const QStringList& given, const SerialPortFactory& makePort) {
     for (const auto refusal : {modem_policy::checkNumber(number), modem_policy::checkSmsText(text)})
         if (refusal != modem_policy::Refusal::None)
             throw UsageError(modem_policy::refusalTextForShell(refusal));
-    return withDevices(o, makePort, [&](DeviceSession& s, PortContext& c) -> PortTask {
-        const QStringList failures = s.sendSms(number, text);
-        if (!failures.isEmpty())
-            throw CommandError(
-                QStringLiteral("the modem reported: %1").arg(failures.join(QStringLiteral("; "))));
-        const QString line = QStringLiteral("sent to %1").arg(terminalSafe(number));
-        if (c.many) co_return line;
-        writeOut(line + u'\n');
-        co_return QString();
+    return withDevices(
+        o, makePort,
+        [&](DeviceSession& s, PortContext& c) -> PortTask {
+            const QStringList failures = s.sendSms(number, text);
+            if (!failures.isEmpty())
+                throw CommandError(QStringLiteral("the modem reported: %1")
+                                       .arg(failures.join(QStringLiteral("; "))));
+            const QString line = QStringLiteral("sent to %1").arg(terminalSafe(number));
+            co_return resultLine(c, line);
+        },
+        rec);
+}
+
+// ---- The production line ------------------------------------------------------------------
+
+// The serial devices whose paths match glob patterns ("/dev/serial/by-id/*", "/dev/ttyUSB*"):
+// the last part of a pattern may hold wildcards, its folder not. Changes of the folders are
+// noticed through QFileSystemWatcher; the line also looks again every poll period, for
+// folders that do not exist yet and for systems that do not tell.
+class PortWatch {
+  public:
+    explicit PortWatch(const QStringList& patterns) {
+        for (const QString& pattern : patterns) {
+            const QFileInfo info(pattern);
+            const QString folder = info.path();
+            if (folder.contains(u'*') || folder.contains(u'?') || folder.contains(u'['))
+                throw UsageError(
+                    QStringLiteral("--watch %1: only the last part of a path may hold wildcards")
+                        .arg(pattern));
+            patterns_.push_back({folder, info.fileName()});
+        }
+        QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged,
+                         [this] { changed_ = true; });
+        watchFolders();
+    }
+
+    // The paths that match now and lead to something (a link whose device is gone does not).
+    QStringList present() {
+        watchFolders();
+        changed_ = false;
+        QStringList paths;
+        for (const auto& [folder, name] : patterns_) {
+            const QDir dir(folder);
+            for (const QString& entry :
+                 dir.entryList({name}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                const QString path = dir.filePath(entry);
+                if (QFileInfo::exists(path) && !paths.contains(path)) paths << path;
+            }
+        }
+        paths.sort();
+        return paths;
+    }
+    bool changed() const { return changed_; }
+
+  private:
+    void watchFolders() {
+        for (const auto& p : patterns_)
+            if (!watcher_.directories().contains(p.first) && QFileInfo(p.first).isDir())
+                watcher_.addPath(p.first);
+    }
+
+    std::vector<std::pair<QString, QString>> patterns_;  // folder, name pattern
+    QFileSystemWatcher watcher_;
+    bool changed_ = false;
+};
+
+int lineCommand(const QStringList& given, const SerialPortFactory& makePort) {
+    QStringList args = given;
+    WriteJob job;
+    job.backup = !takeFlag(args, "--no-backup");
+    job.verify = !takeFlag(args, "--no-verify");
+    job.ifDifferent = !takeFlag(args, "--always-write");
+    QStringList patterns;
+    int count = 0;  // 0: until interrupted
+    int pollMs = 1000;
+    for (qsizetype i = 0; i < args.size();) {
+        if (auto v = com_ports::takeOptionValue(args, i, QStringLiteral("--watch"))) {
+            patterns << *v;
+        } else if (auto n = com_ports::takeOptionValue(args, i, QStringLiteral("--count"))) {
+            bool ok = false;
+            count = n->toInt(&ok);
+            if (!ok || count < 1)
+                throw UsageError(QStringLiteral("--count takes a number of devices from 1 on"));
+        } else if (auto p = com_ports::takeOptionValue(args, i, QStringLiteral("--poll-ms"))) {
+            bool ok = false;
+            pollMs = p->toInt(&ok);
+            if (!ok || pollMs < 10)
+                throw UsageError(QStringLiteral("--poll-ms takes milliseconds from 10 on"));
+        } else {
+            ++i;
+        }
+    }
+    const RecordOptions rec = takeRecordOptions(args, "line");
+    if (args.contains(QStringLiteral("--port")) ||
+        std::any_of(args.begin(), args.end(),
+                    [](const QString& a) { return a.startsWith(QStringLiteral("--port=")); }))
+        throw UsageError(QStringLiteral("line takes its ports from --watch; leave out --port"));
+    // The port options as every device command takes them; the ports come from the watch.
+    args << QStringLiteral("--port") << QStringLiteral("COM1");
+    const com_ports::PortOptions given_ = com_ports::takePortOptions(args);
+    if (!given_.dialNumber.isEmpty())
+        throw UsageError(QStringLiteral("line works on devices on the cable; leave out --csd"));
+    if (patterns.isEmpty()) throw UsageError(QStringLiteral("missing --watch PATTERN"));
+    if (args.isEmpty()) throw UsageError(QStringLiteral("missing FILE"));
+    refuseExtra(args, 1);
+    DeviceOptions o;
+    if (given_.settings) o.link.settings = *given_.settings;
+    if (given_.flow) o.link.flow = *given_.flow;
+    o.timeoutMs = given_.timeoutMs;
+    o.tracePath = given_.tracePath;
+    job.path = args[0];
+    job.expected = fileImageToSend(job.path);
+    const PortBody body = writeBody(job);
+
+    std::optional<QtEventPump> ownPump;
+    EventPump& pump = givenPump() ? *givenPump() : ownPump.emplace();
+    const RunShared shared{o, makePort, pump, true, rec.action, openTrace(o), nullptr};
+    PortWatch watch(patterns);
+    // The first Ctrl+C (or SIGTERM) takes no more devices and ends the line once those in
+    // progress are done; a second one ends it at once.
+    int stoppedBy = 0;
+    const InterruptWatch interrupt([&](int signal) {
+        stoppedBy = signal;
+        writeWarning(QStringLiteral("stopping after the devices in progress (again: at once)"));
     });
+    std::map<QString, std::unique_ptr<PortRun>> active;  // by path
+    std::set<QString> taken;  // done, not yet gone: taken again only after it disappears
+    int started = 0;
+    int finished = 0;
+    int failed = 0;
+
+    auto finish = [&](const QString& path, PortRun& run, bool opened) {
+        settleRun(shared, run, opened);
+        const DeviceRecord& r = run.context.record;
+        if (r.result == QLatin1String("failed")) ++failed;
+        ++finished;
+        if (rec.json)
+            writeOut(
+                QString::fromUtf8(QJsonDocument(recordJson(r)).toJson(QJsonDocument::Compact)) +
+                u'\n');
+        else
+            writeOut(
+                QStringLiteral("%1: %2: %3\n")
+                    .arg(path,
+                         r.result == QLatin1String("failed") ? QStringLiteral("FAILED") : r.result,
+                         r.reason));
+        if (!rec.reportPath.isEmpty()) {
+            try {
+                appendReport(rec.reportPath, r);
+            } catch (const CommandError& e) {
+                // The line goes on; the device's result is on the screen.
+                warn(e.message());
+                ++failed;
+            }
+        }
+        taken.insert(path);
+    };
+
+    for (;;) {
+        const bool taking = stoppedBy == 0 && (count == 0 || started < count);
+        if (taking || !taken.empty() || watch.changed()) {
+            const QStringList present = watch.present();
+            for (auto it = taken.begin(); it != taken.end();)
+                it = present.contains(*it) ? std::next(it) : taken.erase(it);
+            for (const QString& path : present) {
+                if (!(stoppedBy == 0 && (count == 0 || started < count))) break;
+                if (active.count(path) || taken.count(path)) continue;
+                PortTarget target;
+                try {
+                    com_ports::PortChoice choice = com_ports::choosePort(path);
+                    target = {choice.number, choice.name, std::move(choice.map)};
+                } catch (const ZatError&) {
+                    continue;  // gone again already
+                }
+                ++started;
+                auto run = openRun(shared, target, 0);
+                if (!run->failure.isEmpty()) {
+                    finish(path, *run, false);
+                    continue;
+                }
+                run->task = body(*run->session, run->context);
+                run->task.resume();
+                if (run->task.done())
+                    finish(path, *run, true);
+                else
+                    active[path] = std::move(run);
+            }
+        }
+        for (auto it = active.begin(); it != active.end();) {
+            PortRun& run = *it->second;
+            if (run.session->hasWaiting() && run.session->settled())
+                run.session->takeWaiting().resume();
+            if (run.task.done()) {
+                finish(it->first, run, true);
+                it = active.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (active.empty() && (stoppedBy != 0 || (count > 0 && finished >= count))) break;
+        // Sleep until a job settles, a folder changes, a signal comes, or the next look.
+        qint64 next = pump.nowMs() + pollMs;
+        for (const auto& [path, run] : active)
+            if (run->session->hasWaiting()) next = std::min(next, run->session->deadlineMs());
+        const int stoppedBefore = stoppedBy;
+        pump.waitUntil(
+            [&] {
+                if (stoppedBy != stoppedBefore || watch.changed()) return true;
+                for (const auto& [path, run] : active)
+                    if (run->session->hasWaiting() && run->session->settled()) return true;
+                return false;
+            },
+            int(std::clamp<qint64>(next - pump.nowMs(), 0, pollMs)));
+    }
+    writeOut(QStringLiteral("%1 devices done, %2 failed\n").arg(finished).arg(failed));
+    if (shared.trace && shared.trace->failure())
+        throw CommandError(traceLostText(*shared.trace->failure(), failed == 0));
+    return failed == 0 ? kExitOk : kExitFailure;
 }
 
 const char* const kDeviceOptionsHelp =
@@ -640,6 +1011,10 @@ const char* const kDeviceOptionsHelp =
     "                    to the last answer (default 30; monitor: between two frames);\n"
     "                    each modem step has its own limit of 30 s\n"
     "  --trace FILE      write every byte on the line, both ways, with its time, to FILE\n"
+    "  --report FILE     (read, write, verify, backup, sms) append one row per port to FILE:\n"
+    "                    CSV, or JSON lines when FILE ends in .jsonl (see line --help)\n"
+    "  --json            (read, write, verify, backup, sms) print one JSON object per port\n"
+    "                    with the fields of a report row instead of the result lines\n"
     "Progress is shown on standard error when it is a terminal.";
 
 }  // namespace
@@ -732,14 +1107,17 @@ std::vector<Command> deviceCommands(SerialPortFactory makePort, PortFactsSource 
              QLatin1String(kDeviceOptionsHelp),
          bind(readCommand)},
         {QStringLiteral("write"),
-         QStringLiteral("write --port DEV [OPTIONS] [--no-backup] [--no-verify] FILE"),
+         QStringLiteral(
+             "write --port DEV [OPTIONS] [--no-backup] [--no-verify] [--if-different] FILE"),
          QStringLiteral(
              "Writes the configuration of FILE into the device (\"Записать настройки\"). First\n"
              "it reads the device's settings into the backup folder (--no-backup: not), then\n"
              "writes, then reads the settings back and compares them byte for byte with what\n"
              "was sent (--no-verify: not; the acknowledgement is then the only check). A\n"
              "refusal, or a device that holds other settings than those written, is a failure\n"
-             "that names the settings. The write itself takes at least 8 s of the time limit."),
+             "that names the settings. The write itself takes at least 8 s of the time limit.\n"
+             "--if-different: a device that already holds exactly the image a write of FILE\n"
+             "sends (found by the backup read) is not written: \"same\"."),
          bind(writeCommand)},
         {QStringLiteral("verify"), QStringLiteral("verify --port DEV [OPTIONS] [--no-backup] FILE"),
          QStringLiteral(
@@ -781,6 +1159,30 @@ std::vector<Command> deviceCommands(SerialPortFactory makePort, PortFactsSource 
              "initialised first; --csd is not used). Any step the modem does not answer as it\n"
              "should is a failure, and every such step is reported. Takes at least 16 s."),
          bind(smsCommand)},
+        {QStringLiteral("line"),
+         QStringLiteral("line FILE --watch PATTERN [--watch PATTERN...] [--report R] [--count N]\n"
+                        "     [--no-backup] [--no-verify] [--always-write] [--json] [OPTIONS]"),
+         QStringLiteral(
+             "A production line: waits for serial devices whose paths match the patterns\n"
+             "(globs such as /dev/serial/by-id/* or /dev/ttyUSB*; only the last part of a path\n"
+             "may hold wildcards) and, on each that appears, keeps a backup of its settings,\n"
+             "writes FILE unless the device already holds it (\"same\"; --always-write: always)\n"
+             "and reads the settings back to compare them (--no-backup, --no-verify as for\n"
+             "write). Several devices are worked on at once; a line is printed for each as it\n"
+             "finishes (PORT: ok|same|FAILED: what happened), and the path is taken again only\n"
+             "after it has disappeared. Ctrl+C takes no more devices and ends once those in\n"
+             "progress are done (a second Ctrl+C ends at once); --count N ends after N devices.\n"
+             "--poll-ms N: how often the folders are looked at besides their change notices\n"
+             "(default 1000). The port options --settings, --flow, --timeout (each device's\n"
+             "own) and --trace apply; --csd does not.\n"
+             "--report R appends one row per device (also for read, write, verify, backup and\n"
+             "sms): CSV with a header line when the file is new, or JSON lines when R ends in\n"
+             ".jsonl. Columns: time (ISO 8601, when the work began), port, stable_name (the\n"
+             "/dev/serial/by-id link to the port), adapter_serial, usb_id (vendor:product),\n"
+             "firmware, action, result (ok, failed or same), reason, backup (the file kept\n"
+             "before the write), changed (settings that differed from FILE), duration_ms.\n"
+             "--json prints each device's row as a JSON object instead of its line."),
+         bind(lineCommand)},
     };
 }
 

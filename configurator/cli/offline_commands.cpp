@@ -1,7 +1,10 @@
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "cli_command.h"
 #include "configuration_parameters.h"
@@ -86,11 +89,47 @@ int set(const QStringList& given) {
     QStringList args = given;
     const QString output = takeOutputOption(args);
     const bool strict = args.removeAll(QStringLiteral("--strict")) > 0;
+    QStringList editFiles;
+    for (qsizetype i = 0; i < args.size();) {
+        if (args[i] == QLatin1String("--from")) {
+            if (i + 1 >= args.size()) throw UsageError(QStringLiteral("--from needs a FILE"));
+            editFiles << args[i + 1];
+            args.remove(i, 2);
+        } else if (args[i].startsWith(QLatin1String("--from="))) {
+            editFiles << args[i].mid(7);
+            args.remove(i);
+        } else {
+            ++i;
+        }
+    }
     requireArgs(args, 1, "FILE");
     auto form = loadFile(args[0]);
+    // The edits of the files first, line by line, then those of the command line; each
+    // remembers where it was written, for the message of an edit that fails.
+    std::vector<std::pair<QString, QString>> edits;
+    for (const QString& file : editFiles) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            throw CommandError(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
+        const QStringList fileLines = QString::fromUtf8(f.readAll()).split(u'\n');
+        for (qsizetype n = 0; n < fileLines.size(); ++n) {
+            const QString line = fileLines[n].trimmed();
+            if (line.isEmpty() || line.startsWith(u'#')) continue;
+            edits.emplace_back(line, QStringLiteral("%1:%2: ").arg(file).arg(n + 1));
+        }
+    }
+    for (const QString& edit : args.mid(1)) edits.emplace_back(edit, QString());
     QStringList corrected;
-    for (const QString& edit : args.mid(1)) {
-        applyEdit(*form, edit);
+    for (const auto& [edit, where] : edits) {
+        try {
+            applyEdit(*form, edit);
+        } catch (const UsageError& e) {
+            if (where.isEmpty()) throw;
+            throw UsageError(where + e.message());
+        } catch (const CommandError& e) {
+            if (where.isEmpty()) throw;
+            throw CommandError(where + e.message());
+        }
         // A field's rule corrects a value it cannot take, as in the window; say so.
         const std::optional<Correction> c = correctionOf(*form, edit);
         if (!c) continue;
@@ -153,7 +192,8 @@ std::vector<Command> offlineCommands() {
              "GRID(row,col)=; last Label_version. \\xHH and \\\\ stand for control characters and\n"
              "the backslash."),
          dump},
-        {QStringLiteral("set"), QStringLiteral("set FILE [-o OUT] [--strict] EDIT..."),
+        {QStringLiteral("set"),
+         QStringLiteral("set FILE [-o OUT] [--strict] [--from EDITS] EDIT..."),
          QStringLiteral(
              "Applies the edits in order, each as an edit in the window would (the field's rules\n"
              "correct it, a click runs the grid's rule), and saves to OUT or back to FILE.\n"
@@ -161,7 +201,11 @@ std::vector<Command> offlineCommands() {
              "window shows disabled cannot be edited: change first what enables it.\n"
              "Every value a field's rule corrected is named on standard error (the value asked\n"
              "for and the one kept); with --strict a correction is a failure and nothing is\n"
-             "saved."),
+             "saved.\n"
+             "--from EDITS reads edits from a file first, one NAME=VALUE a line (blank lines and\n"
+             "lines starting with # are skipped; spaces around a line are not part of it): a\n"
+             "production recipe is a base file plus an edits file. A failing edit names its\n"
+             "file and line."),
          set},
         {QStringLiteral("diff"), QStringLiteral("diff [--labels] A B"),
          QStringLiteral(

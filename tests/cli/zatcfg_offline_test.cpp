@@ -313,8 +313,9 @@ TEST_F(ZatcfgTest, FailuresExitNonZeroWithOneLineSayingWhy) {
 TEST_F(ZatcfgTest, HelpListsTheCommands) {
     const ProcessOutcome r = run({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* synopsis : {"factory [-o FILE]", "dump FILE",
-                                 "set FILE [-o OUT] [--strict] EDIT...", "diff [--labels] A B"})
+    for (const char* synopsis :
+         {"factory [-o FILE]", "dump FILE", "set FILE [-o OUT] [--strict] [--from EDITS] EDIT...",
+          "diff [--labels] A B"})
         EXPECT_TRUE(r.out.contains(synopsis)) << synopsis;
 }
 

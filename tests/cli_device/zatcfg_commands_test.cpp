@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "cli_command.h"
 #include "device_commands.h"
 #include "device_image.h"
+#include "device_record.h"
 #include "fake_serial_port.h"
 #include "gprs_file_format.h"
 #include "sim_clock.h"
@@ -540,6 +543,336 @@ TEST_F(ZatcfgCommands, ADeviceThatVanishesEndsTheCommandAtOnce) {
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
         ASSERT_GE(lostAt, 0);
         EXPECT_LT(clock.nowMs() - lostAt, 100);
+    }
+}
+
+}  // namespace
+}  // namespace zat::cli
+
+namespace zat::cli {
+namespace {
+
+// A CSV line split back into its fields (quotes as a spreadsheet reads them).
+QStringList csvFields(const QString& line) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar ch = line[i];
+        if (quoted) {
+            if (ch == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (ch == u'"') {
+                quoted = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == u'"') {
+            quoted = true;
+        } else if (ch == u',') {
+            fields << field;
+            field.clear();
+        } else {
+            field += ch;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+// The rows of a CSV file whose fields hold no line breaks.
+std::vector<QStringList> csvRows(const QString& path) {
+    std::vector<QStringList> rows;
+    for (const QString& l : lines(QString::fromUtf8(readBytes(path)))) rows.push_back(csvFields(l));
+    return rows;
+}
+
+TEST_F(ZatcfgCommands, WriteIfDifferentLeavesADeviceThatHoldsTheFileAlone) {
+    Line& l = addDevice("ttyA", 500);
+    const QString file = factoryFile();
+    ASSERT_EQ(zatcfg({QStringLiteral("set"), file, QStringLiteral("-o"), path("site.php"),
+                      QStringLiteral("Text_short1=Kitchen")})
+                  .exitCode,
+              0);
+    ASSERT_EQ(zatcfg({QStringLiteral("write"), QStringLiteral("--no-backup"),
+                      QStringLiteral("--port"), l.path, file})
+                  .exitCode,
+              0);
+    // Holds other settings: written, and the report counts the one setting that changed.
+    const QString report = path("r.csv");
+    const Outcome first = zatcfg({QStringLiteral("write"), QStringLiteral("--if-different"),
+                                  QStringLiteral("--report"), report, QStringLiteral("--port"),
+                                  l.path, path("site.php")});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    ASSERT_EQ(l.device->writes().size(), 2u);
+    // Now holds them: read once, not written, "same" in well under one write's time.
+    const Outcome again = zatcfg({QStringLiteral("write"), QStringLiteral("--if-different"),
+                                  QStringLiteral("--report"), report, QStringLiteral("--port"),
+                                  l.path, path("site.php")});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(again.out).startsWith(QStringLiteral("same: ")))
+        << again.out.data();
+    EXPECT_EQ(l.device->writes().size(), 2u);
+    EXPECT_LT(again.elapsedMs, 2000);
+    // Without the option the same file is written again.
+    ASSERT_EQ(zatcfg({QStringLiteral("write"), QStringLiteral("--no-backup"),
+                      QStringLiteral("--port"), l.path, path("site.php")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(l.device->writes().size(), 3u);
+
+    const auto rows = csvRows(report);
+    ASSERT_EQ(rows.size(), 3u) << readBytes(report).data();
+    EXPECT_EQ(rows[0], reportColumns());
+    const auto col = [](const char* name) { return reportColumns().indexOf(QLatin1String(name)); };
+    EXPECT_EQ(rows[1][col("result")], QStringLiteral("ok"));
+    EXPECT_EQ(rows[1][col("changed")], QStringLiteral("1"));
+    EXPECT_EQ(rows[1][col("action")], QStringLiteral("write"));
+    EXPECT_EQ(rows[1][col("port")], l.path);
+    EXPECT_EQ(rows[1][col("firmware")], QStringLiteral("2i0.1"));
+    EXPECT_TRUE(rows[1][col("backup")].endsWith(QStringLiteral("_before-write.php")))
+        << rows[1][col("backup")].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(rows[1][col("backup")]));
+    EXPECT_GE(rows[1][col("duration_ms")].toLongLong(), 8000);
+    EXPECT_EQ(rows[2][col("result")], QStringLiteral("same"));
+    EXPECT_EQ(rows[2][col("changed")], QStringLiteral("0"));
+    EXPECT_FALSE(QDateTime::fromString(rows[2][col("time")], Qt::ISODateWithMs).isNull());
+}
+
+TEST_F(ZatcfgCommands, SetTakesItsEditsFromAFile) {
+    const QString file = factoryFile();
+    QFile edits(path("edits.txt"));
+    ASSERT_TRUE(edits.open(QIODevice::WriteOnly));
+    edits.write("# the kitchen line\n\n  Text_short1=Kitchen  \nText_short2=Hall\n");
+    edits.close();
+    const Outcome r =
+        zatcfg({QStringLiteral("set"), file, QStringLiteral("--from"), path("edits.txt"),
+                QStringLiteral("-o"), path("site.php"), QStringLiteral("Text_short2=Porch")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList d = dump(path("site.php"));
+    EXPECT_TRUE(d.contains(QStringLiteral("Text_short1=Kitchen")));
+    // The command line's edits come after the file's.
+    EXPECT_TRUE(d.contains(QStringLiteral("Text_short2=Porch")));
+
+    // A line that is no edit is named by file and line; nothing is saved.
+    ASSERT_TRUE(edits.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edits.write("Text_short1=Kitchen\nNo_such_setting=1\n");
+    edits.close();
+    const Outcome bad = zatcfg({QStringLiteral("set"), file, QStringLiteral("--from"),
+                                path("edits.txt"), QStringLiteral("-o"), path("bad.php")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains(path("edits.txt") + QStringLiteral(":2: ")))
+        << bad.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("bad.php")));
+}
+
+TEST(DeviceRecord, CsvQuotesWhatWouldSplitAField) {
+    const QStringList fields = {QStringLiteral("plain"), QStringLiteral("a,b"),
+                                QStringLiteral("say \"no\""), QStringLiteral("two\nlines"),
+                                QString()};
+    const QString line = csvLine(fields);
+    EXPECT_EQ(line, QStringLiteral("plain,\"a,b\",\"say \"\"no\"\"\",\"two\nlines\",\n"));
+}
+
+TEST_F(ZatcfgCommands, JsonAndJsonLinesReportOneObjectPerPortWithItsResult) {
+    Line& a = addDevice("ttyA", 500);
+    Line& b = addDevice("ttyB", 500);
+    b.device->setWriteAnswer(sim::WriteAnswer::Refuse);
+    const QString file = factoryFile();
+    const QString report = path("r.jsonl");
+    const Outcome r =
+        zatcfg({QStringLiteral("write"), QStringLiteral("--json"), QStringLiteral("--report"),
+                report, QStringLiteral("--port"), a.path + u',' + b.path, file});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    const QStringList printed = lines(QString::fromUtf8(r.out));
+    const QStringList written = lines(QString::fromUtf8(readBytes(report)));
+    ASSERT_EQ(printed.size(), 2) << r.out.data();
+    EXPECT_EQ(written, printed) << "no header in JSON lines";
+    std::map<QString, QJsonObject> byPort;
+    for (const QString& l : printed) {
+        const QJsonObject o = QJsonDocument::fromJson(l.toUtf8()).object();
+        byPort[o[QStringLiteral("port")].toString()] = o;
+        for (const QString& column : reportColumns())
+            EXPECT_TRUE(o.contains(column)) << column.toStdString();
+    }
+    EXPECT_EQ(byPort[a.path][QStringLiteral("result")].toString(), QStringLiteral("ok"));
+    EXPECT_EQ(byPort[b.path][QStringLiteral("result")].toString(), QStringLiteral("failed"));
+    EXPECT_TRUE(
+        byPort[b.path][QStringLiteral("reason")].toString().contains(QStringLiteral("refused")));
+    EXPECT_TRUE(byPort[a.path][QStringLiteral("duration_ms")].isDouble());
+    EXPECT_TRUE(byPort[a.path][QStringLiteral("stable_name")].isNull());
+
+    // One port with --json: the object, not the usual line.
+    const Outcome v = zatcfg({QStringLiteral("verify"), QStringLiteral("--json"),
+                              QStringLiteral("--port"), a.path, file});
+    EXPECT_EQ(v.exitCode, 0) << v.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(v.out).object();
+    EXPECT_EQ(o[QStringLiteral("result")].toString(), QStringLiteral("same")) << v.out.data();
+    EXPECT_EQ(o[QStringLiteral("action")].toString(), QStringLiteral("verify"));
+    EXPECT_EQ(o[QStringLiteral("changed")].toInt(), 0);
+}
+
+TEST_F(ZatcfgCommands, APortThatCannotBeOpenedHasItsRowToo) {
+    Line& l = addDevice("ttyA");
+    l.onOpen = [](RigPort& port) { port.failNextOpen(8002, QStringLiteral("port busy")); };
+    const QString report = path("r.csv");
+    const Outcome r = zatcfg({QStringLiteral("verify"), QStringLiteral("--report"), report,
+                              QStringLiteral("--port"), l.path, factoryFile()});
+    EXPECT_EQ(r.exitCode, 2);
+    const auto rows = csvRows(report);
+    ASSERT_EQ(rows.size(), 2u) << readBytes(report).data();
+    const auto col = [](const char* name) { return reportColumns().indexOf(QLatin1String(name)); };
+    EXPECT_EQ(rows[1][col("result")], QStringLiteral("failed"));
+    EXPECT_TRUE(rows[1][col("reason")].contains(QStringLiteral("port busy")))
+        << rows[1][col("reason")].toStdString();
+}
+
+TEST(DeviceRecord, ThePortsStableNameIsTheByIdLinkThatPointsAtIt) {
+    QTemporaryDir dir;
+    const QString tty = dir.filePath(QStringLiteral("ttyUSB7"));
+    QFile(tty).open(QIODevice::WriteOnly);
+    QDir().mkpath(dir.filePath(QStringLiteral("by-id")));
+    const QString stable = dir.filePath(QStringLiteral("by-id/usb-Maker_Cable_A10K3X-if00-port0"));
+    // Another device's link in the same folder.
+    QFile(dir.filePath(QStringLiteral("ttyUSB8"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("ttyUSB8")),
+                            dir.filePath(QStringLiteral("by-id/usb-Other-port0"))));
+    ASSERT_TRUE(QFile::link(tty, stable));
+    SerialPortFacts facts;
+    facts.systemLocation = tty;
+    facts.serialNumber = QStringLiteral("A10K3X");
+    facts.vendorId = 0x403;
+    facts.productId = 0x6001;
+    const DeviceIdentity id = identifyPort(tty, {facts}, dir.filePath(QStringLiteral("by-id")));
+    EXPECT_EQ(id.stableName, stable);
+    EXPECT_EQ(id.adapterSerial, QStringLiteral("A10K3X"));
+    EXPECT_EQ(id.usbId, QStringLiteral("0403:6001"));
+    // Named by its link: the same device.
+    EXPECT_EQ(identifyPort(stable, {facts}, dir.filePath(QStringLiteral("by-id"))).adapterSerial,
+              QStringLiteral("A10K3X"));
+}
+
+}  // namespace
+}  // namespace zat::cli
+
+namespace zat::cli {
+namespace {
+
+class ZatcfgLine : public ZatcfgCommands {
+  protected:
+    // A device whose port file appears after appearMs of simulated time (0: there from the
+    // start) and disappears after goneMs (never when negative).
+    Line& plugIn(const char* name, qint64 appearMs, qint64 goneMs = -1) {
+        Line& l = addDevice(name, 500);
+        QFile::remove(l.path);
+        const QString p = l.path;
+        auto appear = [p] {
+            QFile f(p);
+            f.open(QIODevice::WriteOnly);
+        };
+        if (appearMs == 0)
+            appear();
+        else
+            clock.schedule(appearMs, appear);
+        if (goneMs >= 0) clock.schedule(goneMs, [p] { QFile::remove(p); });
+        return l;
+    }
+    QStringList lineArgs(const QString& file, int count) {
+        return {QStringLiteral("line"),      file,
+                QStringLiteral("--watch"),   path("tty*"),
+                QStringLiteral("--report"),  path("r.csv"),
+                QStringLiteral("--count"),   QString::number(count),
+                QStringLiteral("--poll-ms"), QStringLiteral("200")};
+    }
+};
+
+TEST_F(ZatcfgLine, TakesEachDeviceAsItAppearsWritesOnlyWhatDiffersAndRecordsEach) {
+    const QString file = factoryFile();
+    Line& early = plugIn("ttyA", 0);  // there before the line starts; stays plugged in
+    Line& later = plugIn("ttyB", 1000);
+    Line& holding = plugIn("ttyC", 1500);
+    holding.device->setImage(QByteArray::fromHex(fileImage(file).toLatin1()));
+    Line& refusing = plugIn("ttyD", 1500);
+    refusing.device->setWriteAnswer(sim::WriteAnswer::Refuse);
+
+    const Outcome r = zatcfg(lineArgs(file, 4));
+    EXPECT_EQ(r.exitCode, 2) << "one device failed; " << r.err.toStdString();
+    const QStringList out = lines(QString::fromUtf8(r.out));
+    ASSERT_EQ(out.size(), 5) << r.out.data();
+    EXPECT_EQ(out.last(), QStringLiteral("4 devices done, 1 failed"));
+    // The one that holds the file is done first: it is only read.
+    EXPECT_TRUE(out[0].startsWith(holding.path + QStringLiteral(": same: ")))
+        << out[0].toStdString();
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const QString& l) {
+        return l.startsWith(refusing.path + QStringLiteral(": FAILED: "));
+    })) << r.out.data();
+    for (Line* l : {&early, &later}) {
+        EXPECT_EQ(l->device->writes().size(), 1u) << "taken once while plugged in";
+        EXPECT_EQ(l->device->image().toHex().toUpper(), fileImage(file).toLatin1());
+    }
+    EXPECT_TRUE(holding.device->writes().empty());
+    // Side by side: B starts at 1 s and ends with its write; D and C do not wait for it.
+    EXPECT_LT(r.elapsedMs, 1500 + 500 + 8300 + 1500);
+
+    const auto rows = csvRows(path("r.csv"));
+    ASSERT_EQ(rows.size(), 5u);
+    const auto col = [](const char* name) { return reportColumns().indexOf(QLatin1String(name)); };
+    std::map<QString, QStringList> byPort;
+    for (std::size_t i = 1; i < rows.size(); ++i) byPort[rows[i][col("port")]] = rows[i];
+    EXPECT_EQ(byPort[early.path][col("result")], QStringLiteral("ok"));
+    EXPECT_EQ(byPort[later.path][col("result")], QStringLiteral("ok"));
+    EXPECT_EQ(byPort[holding.path][col("result")], QStringLiteral("same"));
+    EXPECT_EQ(byPort[refusing.path][col("result")], QStringLiteral("failed"));
+    EXPECT_TRUE(byPort[refusing.path][col("reason")].contains(QStringLiteral("refused")));
+    EXPECT_EQ(byPort[later.path][col("action")], QStringLiteral("line"));
+    // Every backup names its port.
+    for (const QString& b : backupFiles("before-write"))
+        EXPECT_TRUE(b.contains(QStringLiteral("_ttyA_")) || b.contains(QStringLiteral("_ttyB_")) ||
+                    b.contains(QStringLiteral("_ttyC_")) || b.contains(QStringLiteral("_ttyD_")))
+            << b.toStdString();
+    EXPECT_EQ(backupFiles("before-write").size(), 4);
+}
+
+TEST_F(ZatcfgLine, APathIsTakenAgainOnlyAfterItDisappeared) {
+    const QString file = factoryFile();
+    // Unplugged after its write, another device plugged in at the same path.
+    Line& l = plugIn("ttyA", 0, 12000);
+    clock.schedule(13000, [&] {
+        l.device->setImage(QByteArray(1024, '\0'));
+        QFile f(l.path);
+        f.open(QIODevice::WriteOnly);
+    });
+    // Done with it long before it is unplugged: its backup read and the read-back only.
+    clock.schedule(11900, [&] { EXPECT_EQ(l.device->readRequests(), 2); });
+    const Outcome r = zatcfg(lineArgs(file, 2));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(l.device->writes().size(), 2u) << r.out.data();
+    EXPECT_GE(r.elapsedMs, 13000);
+}
+
+TEST_F(ZatcfgLine, CtrlCEndsAfterTheDevicesInProgressAndTakesNoMore) {
+    const QString file = factoryFile();
+    Line& a = plugIn("ttyA", 0);
+    Line& b = plugIn("ttyB", 4000);
+    signalLater(2000, SIGINT);
+    const Outcome r = zatcfg(lineArgs(file, 5));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(a.device->writes().size(), 1u) << "the write under way was finished";
+    EXPECT_EQ(a.device->image().toHex().toUpper(), fileImage(file).toLatin1());
+    EXPECT_TRUE(b.device->writes().empty()) << "no device taken after Ctrl+C";
+    EXPECT_EQ(lines(QString::fromUtf8(r.out)).last(), QStringLiteral("1 devices done, 0 failed"));
+}
+
+TEST_F(ZatcfgLine, RefusesACallAPortAndAWildFolder) {
+    const QString file = factoryFile();
+    for (const QStringList& extra :
+         {QStringList{QStringLiteral("--csd"), QStringLiteral("+70000000000")},
+          QStringList{QStringLiteral("--port"), path("ttyA")},
+          QStringList{QStringLiteral("--watch"), path("*/ttyUSB0")}}) {
+        const Outcome r = zatcfg(lineArgs(file, 1) + extra);
+        EXPECT_EQ(r.exitCode, 2) << extra.join(u' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
     }
 }
 

@@ -520,3 +520,119 @@ TEST_F(ZatcfgDevice, OnlyRegularFilesOfASaneSizeAreReadAsConfigurations) {
 
 }  // namespace
 }  // namespace zat::cli
+
+namespace zat::cli {
+namespace {
+
+// The fields of a CSV line whose fields hold no line breaks.
+QStringList csvFields(const QString& line) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar ch = line[i];
+        if (quoted && ch == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
+            field += u'"';
+            ++i;
+        } else if (ch == u'"') {
+            quoted = !quoted;
+        } else if (ch == u',' && !quoted) {
+            fields << field;
+            field.clear();
+        } else {
+            field += ch;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+TEST_F(ZatcfgDevice, ALineOfFiveDevicesPluggedInOneAfterAnotherEndsByItselfWithFiveRows) {
+    ASSERT_EQ(zatcfg({QStringLiteral("factory"), QStringLiteral("-o"), path("base.php")}).exitCode,
+              0);
+    const auto scan = files::scanGprsFile(QString::fromLatin1(readBytes(path("base.php"))));
+    ASSERT_TRUE(scan.imageDigits);
+    const QByteArray image = QByteArray::fromHex(scan.imageDigits->toLatin1());
+    ASSERT_TRUE(QDir().mkpath(path("bench")));
+    // One holds the file already (its image file says so); one refuses the write; two come
+    // at the same moment.
+    {
+        QFile f(path("img3.bin"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    struct Plug {
+        const char* name;
+        int appearMs;
+        bool refuses;
+    };
+    const Plug plugs[] = {{"dev1", 200, false},
+                          {"dev2", 600, false},
+                          {"dev3", 600, false},
+                          {"dev4", 900, false},
+                          {"dev5", 1200, true}};
+    std::vector<std::unique_ptr<test::Simulator>> sims;
+    for (const Plug& p : plugs) {
+        const QString n = QString::fromLatin1(p.name);
+        QStringList args = {QStringLiteral("--status-ms"),
+                            QStringLiteral("200"),
+                            QStringLiteral("--link"),
+                            path("bench/") + n,
+                            QStringLiteral("--appear-after-ms"),
+                            QString::number(p.appearMs),
+                            QStringLiteral("--image"),
+                            dir.filePath(n == QLatin1String("dev3") ? QStringLiteral("img3.bin")
+                                                                    : n + QStringLiteral(".bin"))};
+        if (p.refuses) args << QStringLiteral("--refuse-writes");
+        sims.push_back(std::make_unique<test::Simulator>(args));
+        ASSERT_FALSE(sims.back()->tty().isEmpty());
+    }
+    const Outcome r = zatcfg({QStringLiteral("line"), path("base.php"), QStringLiteral("--watch"),
+                              path("bench/*"), QStringLiteral("--report"), path("r.csv"),
+                              QStringLiteral("--count"), QStringLiteral("5")});
+    EXPECT_EQ(r.exitCode, 2) << "one refused; " << r.err.toStdString();
+    const QStringList out = lines(r.out);
+    ASSERT_EQ(out.size(), 6) << r.out.toStdString();
+    EXPECT_EQ(out.last(), QStringLiteral("5 devices done, 1 failed"));
+    // Side by side: the last comes at 1.2 s, and a write takes its 8 s.
+    EXPECT_LT(r.elapsedMs, 16000);
+
+    const QStringList rows = lines(readBytes(path("r.csv")));
+    ASSERT_EQ(rows.size(), 6) << readBytes(path("r.csv")).toStdString();
+    const QStringList header = csvFields(rows[0]);
+    const auto col = [&header](const char* name) { return header.indexOf(QLatin1String(name)); };
+    std::map<QString, QStringList> byDevice;
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QStringList f = csvFields(rows[i]);
+        ASSERT_EQ(f.size(), header.size()) << rows[i].toStdString();
+        byDevice[QFileInfo(f[col("port")]).fileName()] = f;
+    }
+    ASSERT_EQ(byDevice.size(), 5u);
+    for (const char* ok : {"dev1", "dev2", "dev4"})
+        EXPECT_EQ(byDevice[QLatin1String(ok)][col("result")], QStringLiteral("ok")) << ok;
+    EXPECT_EQ(byDevice[QStringLiteral("dev3")][col("result")], QStringLiteral("same"));
+    EXPECT_EQ(byDevice[QStringLiteral("dev5")][col("result")], QStringLiteral("failed"));
+    EXPECT_TRUE(byDevice[QStringLiteral("dev5")][col("reason")].contains(QStringLiteral("refused")))
+        << byDevice[QStringLiteral("dev5")][col("reason")].toStdString();
+    // What the written devices hold now.
+    for (const char* written : {"dev1", "dev2", "dev4"})
+        EXPECT_EQ(readBytes(dir.filePath(QLatin1String(written) + QStringLiteral(".bin"))), image)
+            << written;
+    EXPECT_FALSE(QFileInfo::exists(path("dev5.bin"))) << "the refused write stored nothing";
+    // A backup of each device before its write, each naming its own port.
+    const QStringList kept = backupFiles("before-write");
+    ASSERT_EQ(kept.size(), 5);
+    QStringList ports;
+    for (const QString& b : kept) {
+        const QString name = QFileInfo(b).fileName();
+        const qsizetype at = name.indexOf(QStringLiteral("_pts_"));
+        ASSERT_GE(at, 0) << name.toStdString();
+        ports << name.mid(at).section(u'_', 0, 2);
+        EXPECT_TRUE(readBytes(b).contains("port pts_")) << "its first comment line";
+    }
+    ports.removeDuplicates();
+    EXPECT_EQ(ports.size(), 5);
+}
+
+}  // namespace
+}  // namespace zat::cli
