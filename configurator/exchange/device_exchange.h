@@ -10,6 +10,7 @@
 #include "device_status.h"
 #include "dialogs.h"
 #include "event_pump.h"
+#include "exchange_view.h"
 #include "resumable.h"
 
 namespace zat {
@@ -101,9 +102,10 @@ struct ExchangeCounters {
 // replies in Buffer, and the click actions of the three exchange buttons.
 //
 // It owns Timer_period (2000 ms, running from construction: every tick runs the exchange
-// tick) and Timer_time_out (the clock button's 40 s time-out), and wires the clicks of
-// Command_receiv, Command_send and Command_set_time. The tick traps ZatError: the exchange
-// buttons come back, the description is shown, Buffer is cleared.
+// tick) and Timer_time_out (the clock button's 40 s time-out). What the window shows of it
+// goes through an ExchangeView (the window's presenter, which also binds the exchange
+// buttons to the requests). The tick traps ZatError: the exchange is free again, the
+// description is shown, Buffer is cleared.
 //
 // Without a window (a command-line tool): call a click action, then waitFor() the outcome.
 class DeviceExchange {
@@ -111,8 +113,8 @@ class DeviceExchange {
     static constexpr int kPeriodMs = 2000;
     static constexpr int kClockTimeOutMs = 40000;
 
-    DeviceExchange(model::Form& form, link::SerialLink& link, EventPump& pump, Dialogs& dialogs,
-                   ExchangeOptions options = {});
+    DeviceExchange(model::Form& form, ExchangeView& view, link::SerialLink& link, EventPump& pump,
+                   Dialogs& dialogs, ExchangeOptions options = {});
     ~DeviceExchange();
     DeviceExchange(const DeviceExchange&) = delete;
     DeviceExchange& operator=(const DeviceExchange&) = delete;
@@ -200,7 +202,6 @@ class DeviceExchange {
     void startWrite();
     void resumeWrite();
     void errorPath(const ZatError& e);
-    void enableExchangeButtons();
     void emitEvent(ExchangeEvent e);
     template <typename F>
     void notify(F&& f) {
@@ -216,11 +217,10 @@ class DeviceExchange {
     void handleClockReply();
     void handleReadReply();
     // What the click of Command_receiv clears, applied with the accepted image.
-    void clearForRead();
     void applyAcceptedImage();
     // Complete status frames older than the newest are dropped unanswered.
     void dropOlderStatusFrames();
-    bool handleWriteAnswer(const QString& marker, const QString& caption);
+    bool handleWriteAnswer(const QString& marker, bool acknowledged);
     void handleStatusFrame();
     void answerStatusFrame();
     void sendPoll();
@@ -232,6 +232,7 @@ class DeviceExchange {
     void abandonVerification();
 
     model::Form& form_;
+    ExchangeView& view_;
     link::SerialLink& link_;
     EventPump& pump_;
     Dialogs& dialogs_;
