@@ -139,11 +139,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (int i = 1; i < reads; ++i) {
-        exchange.Command_receiv_Click();
+        exchange.requestRead();
         if (exchange.waitFor(A::Read, 15000) != W::Done) return 2;
     }
     for (int i = 0; i < writes; ++i) {
-        exchange.Command_send_Click();
+        exchange.requestWrite();
         if (exchange.waitFor(A::Write, 30000) != W::Done) return 2;
     }
 

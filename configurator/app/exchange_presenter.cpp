@@ -14,9 +14,9 @@ ExchangePresenter::~ExchangePresenter() {
 }
 
 void ExchangePresenter::attach(exchange::DeviceExchange& exchange) {
-    form_.Command_receiv.setOnClick([&exchange] { exchange.Command_receiv_Click(); });
-    form_.Command_send.setOnClick([&exchange] { exchange.Command_send_Click(); });
-    form_.Command_set_time.setOnClick([&exchange] { exchange.Command_set_time_Click(); });
+    form_.Command_receiv.setOnClick([&exchange] { exchange.requestRead(); });
+    form_.Command_send.setOnClick([&exchange] { exchange.requestWrite(); });
+    form_.Command_set_time.setOnClick([&exchange] { exchange.requestClock(); });
     attached_ = true;
 }
 

@@ -350,19 +350,19 @@ void DeviceSession::begin(Job job) {
     switch (job) {
         case Job::Read:
             // A later read is asked for as the installer asks: "Считать настройки".
-            if (!firstFrameReads) exchange_->Command_receiv_Click();
+            if (!firstFrameReads) exchange_->requestRead();
             stage_ = QStringLiteral("reading");
             break;
         case Job::Write:
             exchange_->setVerifyWrites(verifyWrites_);
-            exchange_->Command_send_Click();
+            exchange_->requestWrite();
             stage_ = QStringLiteral("writing");
             break;
         case Job::Status:
         case Job::Monitor:
             break;
         case Job::Clock:
-            exchange_->Command_set_time_Click();
+            exchange_->requestClock();
             break;
     }
     progress(job == Job::Status ? QStringLiteral("waiting for a status frame")

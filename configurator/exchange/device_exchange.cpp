@@ -257,7 +257,7 @@ void DeviceExchange::handleClockReply() {
     notify([&](DeviceObserver& o) { o.clockReplied(clock); });
 }
 
-void DeviceExchange::Command_set_time_Click() {
+void DeviceExchange::requestClock() {
     form_.link_ok = false;
     timerTimeOut_->setInterval(0);
     timerTimeOut_->setInterval(kClockTimeOutMs);
@@ -298,7 +298,7 @@ void DeviceExchange::handleStatusFrame() {
     if (!frame) return;
     if (!form_.autoload_done) {
         form_.autoload_done = true;
-        Command_receiv_Click();
+        requestRead();
         pump_.pumpEvents();
         // Events ran meanwhile; find the frame again rather than trust old positions.
         frame = locateStatusFrame(form_.Buffer);

@@ -66,7 +66,7 @@ enum class ExchangeEvent {
     WriteAcknowledged,  // "S    OK"
     WriteRefused,       // "S    :- ("
     ClockRequestSent,
-    ClockReply,  // Label_clock shows the device time
+    ClockReply,  // the device's time has been shown
     OutputRequestSent,
     PollSent,
     TickError,        // the tick took its error path
@@ -123,11 +123,11 @@ class DeviceExchange {
     // The exchange tick; a tick that falls due while another is still running is skipped.
     void Timer_period_Timer();
     void Timer_time_out_Timer();
-    // Click actions: prepare the window and leave a request pending for the next status
-    // frame. Command_receiv_Click also runs by itself at the first status frame.
-    void Command_receiv_Click();
-    void Command_send_Click();
-    void Command_set_time_Click();
+    // Requests (the exchange buttons' clicks): each leaves its request pending for the next
+    // status frame. A read also starts by itself at the first status frame.
+    void requestRead();
+    void requestWrite();
+    void requestClock();
     // The write itself: image, header, 16 blocks of 64 bytes with 500 ms pauses, checksum.
     // Returns when the checksum byte has gone out.
     void send_all_parameters();
@@ -147,7 +147,7 @@ class DeviceExchange {
     // "Считать настройки" does, but without clearing the window) and keeps the exchange
     // buttons disabled. The read reply is then not decoded but compared with the image sent:
     // the same bytes are decoded into the window (it then holds what the device holds) and
-    // Label_ok shows "S    OK"; other bytes leave the window as it is and show "S    :- (". A
+    // the check reads "S    OK"; other bytes leave the window as it is and read "S    :- (". A
     // read-back that has not started after ExchangeOptions::verifyFrameLimit status frames
     // counts as none.
     static constexpr int kVerifyFrameLimit = 4;
@@ -216,7 +216,7 @@ class DeviceExchange {
     void capBuffer();
     void handleClockReply();
     void handleReadReply();
-    // What the click of Command_receiv clears, applied with the accepted image.
+    // The image checked, the settings it replaces cleared, the image decoded.
     void applyAcceptedImage();
     // Complete status frames older than the newest are dropped unanswered.
     void dropOlderStatusFrames();
@@ -255,8 +255,8 @@ class DeviceExchange {
     StatusFields lastStatus_;
     QString lastClockText_;
     QString lastError_;
-    // Label_clock shows the device's clock reply: the next kClockFrames status frames leave
-    // it there to be read, then the frames' own text (the version warning) comes back.
+    // The device's clock reply stays shown while the next kClockFrames status frames come,
+    // to be read; then the frames' own text (the version warning) comes back.
     static constexpr int kClockFrames = 2;
     int clockFramesLeft_ = 0;
     QByteArray sentImage_;

@@ -20,7 +20,7 @@ constexpr int kBlockPauseMs = 500;
 
 // ---- Read -----------------------------------------------------------------------------------
 
-void DeviceExchange::Command_receiv_Click() {
+void DeviceExchange::requestRead() {
     abandonVerification();
     imageOnly_ = false;
     // The settings the read replaces are cleared only when its reply has been accepted
@@ -148,7 +148,7 @@ void DeviceExchange::applyAcceptedImage() {
 
 // ---- Write ----------------------------------------------------------------------------------
 
-void DeviceExchange::Command_send_Click() {
+void DeviceExchange::requestWrite() {
     abandonVerification();
     imageOnly_ = false;
     form_.link_ok = false;
