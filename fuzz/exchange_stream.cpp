@@ -8,6 +8,7 @@
 // bytes follow; c >> 5 says what happens after they arrived: 0 to 3 the events are pumped,
 // 4 the exchange tick runs, 5 "read", 6 "write", 7 "set clock" is pressed (when enabled).
 #include "device_exchange.h"
+#include "exchange_presenter.h"
 #include "fake_serial_port.h"
 #include "form.h"
 #include "fuzz_support.h"
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     link::SerialLink link(form, port, clock, dialogs);
     exchange::ExchangeOptions options;
     options.locale = QLocale::c();
-    exchange::DeviceExchange ex(form, link, clock, dialogs, options);
+    app::ExchangePresenter presenter(form);
+    exchange::DeviceExchange ex(form, presenter, link, clock, dialogs, options);
     form.Cmd[0].click();  // open the port
 
     std::size_t at = 0;

@@ -20,6 +20,7 @@
 
 #include "../common/process_time.h"
 #include "device_exchange.h"
+#include "exchange_presenter.h"
 #include "form.h"
 #include "qt_event_pump.h"
 #include "qt_serial_port.h"
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
     form.cmbPort.setListIndex(0);
     form.Combo_com.setListIndex(0);
     zat::link::SerialLink link(form, port, pump, dialogs);
-    DeviceExchange exchange(form, link, pump, dialogs);
+    zat::app::ExchangePresenter presenter(form);
+    DeviceExchange exchange(form, presenter, link, pump, dialogs);
 
     QElapsedTimer clock;
     clock.start();
@@ -137,11 +139,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (int i = 1; i < reads; ++i) {
-        exchange.Command_receiv_Click();
+        exchange.requestRead();
         if (exchange.waitFor(A::Read, 15000) != W::Done) return 2;
     }
     for (int i = 0; i < writes; ++i) {
-        exchange.Command_send_Click();
+        exchange.requestWrite();
         if (exchange.waitFor(A::Write, 30000) != W::Done) return 2;
     }
 

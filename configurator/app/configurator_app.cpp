@@ -32,8 +32,8 @@ ConfiguratorApp::ConfiguratorApp(SerialPort& port, EventPump& pump, Dialogs& dia
     applyWindowTexts(form_);
     link_ = std::make_unique<link::SerialLink>(form_, port_, pump_, dialogs_);
     wireLink();
-    exchange_ = std::make_unique<exchange::DeviceExchange>(form_, *link_, pump_, dialogs_,
-                                                           std::move(exchangeOptions));
+    exchange_ = std::make_unique<exchange::DeviceExchange>(form_, presenter_, *link_, pump_,
+                                                           dialogs_, std::move(exchangeOptions));
     safeWrites_ = std::make_unique<SafeWrites>(form_, *exchange_, pump_, dialogs_);
     files::wireGprsFileButtons(
         form_, dialogs_, [this] { return pump_.localNow(); }, safeWrites_->fileHooks());

@@ -6,6 +6,7 @@
 
 #include "caption_start_up.h"
 #include "device_exchange.h"
+#include "exchange_presenter.h"
 #include "form.h"
 #include "line_watching_pump.h"
 #include "safe_writes.h"
@@ -92,6 +93,8 @@ class ConfiguratorApp {
     QString logoPath_;
     Hooks hooks_;
     model::Form form_;
+    // Outlives the exchange, which lets go of it when it goes.
+    ExchangePresenter presenter_{form_};
     std::unique_ptr<link::SerialLink> link_;
     std::unique_ptr<exchange::DeviceExchange> exchange_;
     std::unique_ptr<SafeWrites> safeWrites_;

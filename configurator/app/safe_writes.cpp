@@ -333,7 +333,7 @@ void SafeWrites::askAndWrite() {
     // The device's settings that the write replaces, as last read in this run.
     backup(deviceImage_, files::BackupReason::BeforeWrite);
     writingValues_ = image::settingValues(form_);
-    exchange_.Command_send_Click();
+    exchange_.requestWrite();
 }
 
 // ---- At a glance --------------------------------------------------------------------------

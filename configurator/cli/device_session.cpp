@@ -53,6 +53,7 @@ DeviceSession::DeviceSession(SerialPort& port, EventPump& pump, int timeoutMs)
     form_->setEventPump(&pump_);
     // The window holds the factory configuration when it first shows.
     form_->Command_flat_Click();
+    presenter_ = std::make_unique<app::ExchangePresenter>(*form_);
     link_ = std::make_unique<link::SerialLink>(*form_, port_, pump_, *dialogs_);
     // Each problem of an SMS step is reported; the modem's failure codes are read from the
     // link when a step ends.
@@ -274,7 +275,8 @@ void DeviceSession::startExchange(bool readOnFirstFrame) {
     options.verifyFrameLimit = 0;
     // The exchange before goes first: it unhooks itself from the form and the link.
     exchange_.reset();
-    exchange_ = std::make_unique<DeviceExchange>(*form_, *link_, pump_, *dialogs_, options);
+    exchange_ =
+        std::make_unique<DeviceExchange>(*form_, *presenter_, *link_, pump_, *dialogs_, options);
     exchange_->addObserver(this);
     exchange_->setOnEvent([this](exchange::ExchangeEvent e) {
         // Only a clock reply after the request counts: one the device sent before it does
@@ -336,19 +338,19 @@ void DeviceSession::begin(Job job) {
     switch (job) {
         case Job::Read:
             // A later read is asked for as the installer asks: "Считать настройки".
-            if (!firstFrameReads) exchange_->Command_receiv_Click();
+            if (!firstFrameReads) exchange_->requestRead();
             stage_ = QStringLiteral("reading");
             break;
         case Job::Write:
             exchange_->setVerifyWrites(verifyWrites_);
-            exchange_->Command_send_Click();
+            exchange_->requestWrite();
             stage_ = QStringLiteral("writing");
             break;
         case Job::Status:
         case Job::Monitor:
             break;
         case Job::Clock:
-            exchange_->Command_set_time_Click();
+            exchange_->requestClock();
             break;
     }
     progress(job == Job::Status ? QStringLiteral("waiting for a status frame")

@@ -11,6 +11,7 @@
 #include "device_exchange.h"
 #include "device_status.h"
 #include "dialogs.h"
+#include "exchange_presenter.h"
 #include "limited_event_pump.h"
 #include "line_watching_pump.h"
 
@@ -181,6 +182,7 @@ class DeviceSession : private exchange::DeviceObserver {
     int timeoutMs_;
     std::unique_ptr<RecordingDialogs> dialogs_;
     std::unique_ptr<model::Form> form_;
+    std::unique_ptr<app::ExchangePresenter> presenter_;
     std::unique_ptr<link::SerialLink> link_;
     std::unique_ptr<exchange::DeviceExchange> exchange_;
     LinkSettings settings_;

@@ -56,9 +56,10 @@ std::optional<FrameSpan> locateStatusFrame(const QString& buffer) {
 
 }  // namespace
 
-DeviceExchange::DeviceExchange(model::Form& form, link::SerialLink& link, EventPump& pump,
-                               Dialogs& dialogs, ExchangeOptions options)
+DeviceExchange::DeviceExchange(model::Form& form, ExchangeView& view, link::SerialLink& link,
+                               EventPump& pump, Dialogs& dialogs, ExchangeOptions options)
     : form_(form),
+      view_(view),
       link_(link),
       pump_(pump),
       dialogs_(dialogs),
@@ -73,9 +74,7 @@ DeviceExchange::DeviceExchange(model::Form& form, link::SerialLink& link, EventP
     if (!options_.readOnFirstFrame) form_.autoload_done = true;
     timerPeriod_->setOnTick([this] { Timer_period_Timer(); });
     timerTimeOut_->setOnTick([this] { Timer_time_out_Timer(); });
-    form_.Command_receiv.setOnClick([this] { Command_receiv_Click(); });
-    form_.Command_send.setOnClick([this] { Command_send_Click(); });
-    form_.Command_set_time.setOnClick([this] { Command_set_time_Click(); });
+    view_.attach(*this);
     if (options_.answerAtOnce) {
         timerSoon_->setOnTick([this] {
             timerSoon_->setInterval(0);
@@ -97,9 +96,7 @@ DeviceExchange::DeviceExchange(model::Form& form, link::SerialLink& link, EventP
 DeviceExchange::~DeviceExchange() {
     if (options_.answerAtOnce) link_.setOnReceived({});
     link_.setOnLineLost({});
-    form_.Command_receiv.setOnClick({});
-    form_.Command_send.setOnClick({});
-    form_.Command_set_time.setOnClick({});
+    view_.detach();
 }
 
 void DeviceExchange::emitEvent(ExchangeEvent e) {
@@ -167,14 +164,14 @@ void DeviceExchange::tick() {
     capBuffer();
     handleClockReply();
     handleReadReply();
-    if (handleWriteAnswer(msg::kWriteAck, QStringLiteral("S    OK"))) {
+    if (handleWriteAnswer(msg::kWriteAck, true)) {
         ++counters_.acknowledgements;
         step_ = ExchangeStep::Idle;
         emitEvent(ExchangeEvent::WriteAcknowledged);
         notify([](DeviceObserver& o) { o.writeAcknowledged(); });
         if (options_.verifyWrites) startVerification();
     }
-    if (handleWriteAnswer(msg::kWriteRefusal, QStringLiteral("S    :- ("))) {
+    if (handleWriteAnswer(msg::kWriteRefusal, false)) {
         ++counters_.refusals;
         step_ = ExchangeStep::Idle;
         emitEvent(ExchangeEvent::WriteRefused);
@@ -212,14 +209,6 @@ void DeviceExchange::capBuffer() {
     buffer = buffer.right(msg::kBufferKeepChars);
 }
 
-void DeviceExchange::enableExchangeButtons() {
-    form_.Command_set_time.setEnabled(true);
-    form_.SSTab1.setEnabled(true);
-    form_.Command_flat.setEnabled(true);
-    form_.Command_receiv.setEnabled(true);
-    form_.Command_send.setEnabled(true);
-}
-
 void DeviceExchange::errorPath(const ZatError& e) {
     ++counters_.tickErrors;
     if (phase_ == Phase::Read) ++counters_.readErrors;
@@ -230,14 +219,14 @@ void DeviceExchange::errorPath(const ZatError& e) {
     if (phase_ != Phase::Other) step_ = ExchangeStep::Idle;
     if (e.number() == errnum::kLineLost) {
         // The link has put the window in its closed-port state and told the installer;
-        // buttons enabled here would only send requests into a closed port.
+        // an exchange made free here would only send requests into a closed port.
         form_.Buffer.clear();
         emitEvent(ExchangeEvent::TickError);
         reportLineLost(e.description());
         notify([&](DeviceObserver& o) { o.tickFailed(step, e.description()); });
         return;
     }
-    enableExchangeButtons();
+    view_.exchangeFree();
     pump_.pumpEvents();
     dialogs_.message(e.description(), QString(), Dialogs::Icon::None);
     form_.Buffer.clear();
@@ -257,7 +246,7 @@ void DeviceExchange::handleClockReply() {
     const QByteArray text =
         reply_text::bytesAt(buffer, int(p), msg::kClockTextFirstByte, msg::kClockTextBytes);
     lastClockText_ = cp1251::decode(text);
-    form_.Label_clock.setCaption(QStringLiteral("Время Устройства: ") + lastClockText_);
+    view_.clockShown(lastClockText_);
     clockFramesLeft_ = kClockFrames;
     pump_.pumpEvents();
     reply_text::consume(buffer, replyEnd);
@@ -268,16 +257,12 @@ void DeviceExchange::handleClockReply() {
     notify([&](DeviceObserver& o) { o.clockReplied(clock); });
 }
 
-void DeviceExchange::Command_set_time_Click() {
+void DeviceExchange::requestClock() {
     form_.link_ok = false;
     timerTimeOut_->setInterval(0);
     timerTimeOut_->setInterval(kClockTimeOutMs);
-    form_.Command_receiv.setEnabled(false);
-    form_.Command_send.setEnabled(false);
-    form_.Command_set_time.setEnabled(false);
-    form_.Label_clock.setCaption(QString());
+    view_.clockQueued();
     clockFramesLeft_ = 0;
-    form_.Label_ok.setCaption(QString());
     form_.set_time = true;
     step_ = ExchangeStep::SettingClock;
 }
@@ -285,10 +270,10 @@ void DeviceExchange::Command_set_time_Click() {
 void DeviceExchange::Timer_time_out_Timer() {
     timerTimeOut_->setInterval(0);
     pump_.pumpEvents();
-    // No status frame since the click: the device is gone, give the buttons back (while
-    // the port is open: with the port closed they could only send into nowhere).
+    // No status frame since the click: the device is gone, the exchange is free again
+    // (while the port is open: with the port closed a request could only go nowhere).
     if (!form_.link_ok && link_.portOpen()) {
-        enableExchangeButtons();
+        view_.exchangeFree();
         if (step_ == ExchangeStep::SettingClock) step_ = ExchangeStep::Idle;
     }
 }
@@ -313,7 +298,7 @@ void DeviceExchange::handleStatusFrame() {
     if (!frame) return;
     if (!form_.autoload_done) {
         form_.autoload_done = true;
-        Command_receiv_Click();
+        requestRead();
         pump_.pumpEvents();
         // Events ran meanwhile; find the frame again rather than trust old positions.
         frame = locateStatusFrame(form_.Buffer);
@@ -324,16 +309,15 @@ void DeviceExchange::handleStatusFrame() {
     lossReported_ = false;
     const bool keepClock = clockFramesLeft_ > 0;
     if (keepClock) --clockFramesLeft_;
-    if (!keepClock) form_.Label_clock.setCaption(QString());
+    view_.statusFrameArrived(keepClock);
 
     const QString& buffer = form_.Buffer;
     const int start = int(frame->start);
     const QString version = frameVersion(buffer, start);
-    if (!form_.work_with_file) {
-        const QString clock = form_.Label_clock.caption();
-        lastVersion_ = showVersion(form_, buffer, start);
-        if (keepClock) form_.Label_clock.setCaption(clock);
-    }
+    const bool hasVersion = buffer.size() - start >= msg::kVersionMinChars;
+    if (const auto shown = view_.showFrameVersion(
+            keepClock, hasVersion ? std::optional<QString>(version) : std::nullopt))
+        lastVersion_ = *shown;
     if (frame->tooShort) {
         throw ZatError(errnum::kBadData,
                        QStringLiteral("Кадр состояния устройства короче своих полей"));
@@ -345,7 +329,7 @@ void DeviceExchange::handleStatusFrame() {
     f.temperature = reply_text::byteAt(buffer, start, msg::kTemperatureByte);
     f.outputs = reply_text::byteAt(buffer, start, msg::kOutputsByte);
     f.guard = reply_text::byteAt(buffer, start, msg::kGuardByte);
-    showStatus(form_, f, options_.locale);
+    view_.statusShown(f, options_.locale);
     lastStatus_ = f;
     reply_text::consume(form_.Buffer, frame->end);
     ++counters_.statusFrames;
@@ -371,7 +355,7 @@ void DeviceExchange::answerStatusFrame() {
         ++counters_.clockRequests;
         emitEvent(ExchangeEvent::ClockRequestSent);
     } else if (form_.set_output_command) {
-        const quint8 value = takeOutputByte(form_);
+        const quint8 value = view_.takeOutputByte();
         link_.pacedSend(msg::outputHeader() + char(value));
         form_.set_output_command = false;
         ++counters_.outputRequests;
@@ -384,21 +368,7 @@ void DeviceExchange::answerStatusFrame() {
 void DeviceExchange::sendPoll() {
     link_.sendWhole(msg::poll());
     ++counters_.polls;
-    model::Label& indicator = form_.Label_link;
-    indicator.setBackColour(indicator.backColour() != model::kSystemHighlight
-                                ? model::kSystemHighlight
-                                : model::kSystemButtonFace);
-    // While a write is being checked its buttons stay disabled (a click would drop the
-    // check unseen); the check gives them back when it ends.
-    const bool checking = verification_.outcome == WriteVerification::Outcome::Pending;
-    form_.Command_receiv.setEnabled(!checking);
-    form_.Command_send.setEnabled(!checking);
-    form_.Command_send.setCaption(QStringLiteral("Записать настройки"));
-    form_.Command_receiv.setCaption(QStringLiteral("Считать настройки"));
-    form_.Command_send.setBackColour(model::kSystemButtonFace);
-    form_.Command_set_time.setEnabled(!checking);
-    form_.SSTab1.setEnabled(true);
-    form_.Command_flat.setEnabled(!checking);
+    view_.pollSent(verification_.outcome == WriteVerification::Outcome::Pending);
     pump_.pumpEvents();
     emitEvent(ExchangeEvent::PollSent);
 }

@@ -10,6 +10,7 @@
 #include "device_status.h"
 #include "dialogs.h"
 #include "event_pump.h"
+#include "exchange_view.h"
 #include "resumable.h"
 
 namespace zat {
@@ -65,7 +66,7 @@ enum class ExchangeEvent {
     WriteAcknowledged,  // "S    OK"
     WriteRefused,       // "S    :- ("
     ClockRequestSent,
-    ClockReply,  // Label_clock shows the device time
+    ClockReply,  // the device's time has been shown
     OutputRequestSent,
     PollSent,
     TickError,        // the tick took its error path
@@ -101,9 +102,10 @@ struct ExchangeCounters {
 // replies in Buffer, and the click actions of the three exchange buttons.
 //
 // It owns Timer_period (2000 ms, running from construction: every tick runs the exchange
-// tick) and Timer_time_out (the clock button's 40 s time-out), and wires the clicks of
-// Command_receiv, Command_send and Command_set_time. The tick traps ZatError: the exchange
-// buttons come back, the description is shown, Buffer is cleared.
+// tick) and Timer_time_out (the clock button's 40 s time-out). What the window shows of it
+// goes through an ExchangeView (the window's presenter, which also binds the exchange
+// buttons to the requests). The tick traps ZatError: the exchange is free again, the
+// description is shown, Buffer is cleared.
 //
 // Without a window (a command-line tool): call a click action, then waitFor() the outcome.
 class DeviceExchange {
@@ -111,8 +113,8 @@ class DeviceExchange {
     static constexpr int kPeriodMs = 2000;
     static constexpr int kClockTimeOutMs = 40000;
 
-    DeviceExchange(model::Form& form, link::SerialLink& link, EventPump& pump, Dialogs& dialogs,
-                   ExchangeOptions options = {});
+    DeviceExchange(model::Form& form, ExchangeView& view, link::SerialLink& link, EventPump& pump,
+                   Dialogs& dialogs, ExchangeOptions options = {});
     ~DeviceExchange();
     DeviceExchange(const DeviceExchange&) = delete;
     DeviceExchange& operator=(const DeviceExchange&) = delete;
@@ -121,11 +123,11 @@ class DeviceExchange {
     // The exchange tick; a tick that falls due while another is still running is skipped.
     void Timer_period_Timer();
     void Timer_time_out_Timer();
-    // Click actions: prepare the window and leave a request pending for the next status
-    // frame. Command_receiv_Click also runs by itself at the first status frame.
-    void Command_receiv_Click();
-    void Command_send_Click();
-    void Command_set_time_Click();
+    // Requests (the exchange buttons' clicks): each leaves its request pending for the next
+    // status frame. A read also starts by itself at the first status frame.
+    void requestRead();
+    void requestWrite();
+    void requestClock();
     // The write itself: image, header, 16 blocks of 64 bytes with 500 ms pauses, checksum.
     // Returns when the checksum byte has gone out.
     void send_all_parameters();
@@ -145,7 +147,7 @@ class DeviceExchange {
     // "Считать настройки" does, but without clearing the window) and keeps the exchange
     // buttons disabled. The read reply is then not decoded but compared with the image sent:
     // the same bytes are decoded into the window (it then holds what the device holds) and
-    // Label_ok shows "S    OK"; other bytes leave the window as it is and show "S    :- (". A
+    // the check reads "S    OK"; other bytes leave the window as it is and read "S    :- (". A
     // read-back that has not started after ExchangeOptions::verifyFrameLimit status frames
     // counts as none.
     static constexpr int kVerifyFrameLimit = 4;
@@ -200,7 +202,6 @@ class DeviceExchange {
     void startWrite();
     void resumeWrite();
     void errorPath(const ZatError& e);
-    void enableExchangeButtons();
     void emitEvent(ExchangeEvent e);
     template <typename F>
     void notify(F&& f) {
@@ -215,12 +216,11 @@ class DeviceExchange {
     void capBuffer();
     void handleClockReply();
     void handleReadReply();
-    // What the click of Command_receiv clears, applied with the accepted image.
-    void clearForRead();
+    // The image checked, the settings it replaces cleared, the image decoded.
     void applyAcceptedImage();
     // Complete status frames older than the newest are dropped unanswered.
     void dropOlderStatusFrames();
-    bool handleWriteAnswer(const QString& marker, const QString& caption);
+    bool handleWriteAnswer(const QString& marker, bool acknowledged);
     void handleStatusFrame();
     void answerStatusFrame();
     void sendPoll();
@@ -232,6 +232,7 @@ class DeviceExchange {
     void abandonVerification();
 
     model::Form& form_;
+    ExchangeView& view_;
     link::SerialLink& link_;
     EventPump& pump_;
     Dialogs& dialogs_;
@@ -254,8 +255,8 @@ class DeviceExchange {
     StatusFields lastStatus_;
     QString lastClockText_;
     QString lastError_;
-    // Label_clock shows the device's clock reply: the next kClockFrames status frames leave
-    // it there to be read, then the frames' own text (the version warning) comes back.
+    // The device's clock reply stays shown while the next kClockFrames status frames come,
+    // to be read; then the frames' own text (the version warning) comes back.
     static constexpr int kClockFrames = 2;
     int clockFramesLeft_ = 0;
     QByteArray sentImage_;

@@ -4,11 +4,10 @@
 #include <QString>
 
 #include "device_events.h"
-#include "form.h"
 
-// What every status frame shows: the device's firmware version and its live state in
-// column 2 ("Состояние") of the CSD status grid; and the output request built from that
-// column and the marks of column 3 ("Управление").
+// What a status frame carries: the device's firmware version and its live state, and the
+// rows and texts of the CSD status grid that shows it (column 2, "Состояние") beside the
+// marks that ask to switch an output (column 3, "Управление").
 
 namespace zat::exchange {
 
@@ -48,18 +47,5 @@ QString temperatureText(quint8 value);
 
 // The version text of the status frame at `start`; "" when the buffer is too short for one.
 QString frameVersion(const QString& buffer, int start);
-
-// The status report: z6_level and z8_level, then column 2 of the CSD status grid, then
-// Label_link shown.
-void showStatus(model::Form& form, const StatusFields& fields, const QLocale& locale);
-
-// The version report on the status frame whose start marker stands at `start` in the
-// buffer: Label_version shows the device's version, Label_clock a warning when it is not
-// this configurator's. Returns the version text ("" when the buffer was too short for one).
-QString showVersion(model::Form& form, const QString& buffer, int start);
-
-// The output request byte: bit 0..2 outputs 1..3, bit 7 the guard. A marked row asks to
-// toggle its state, an unmarked one to keep it; the marks are taken (emptied).
-quint8 takeOutputByte(model::Form& form);
 
 }  // namespace zat::exchange

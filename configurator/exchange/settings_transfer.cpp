@@ -20,19 +20,14 @@ constexpr int kBlockPauseMs = 500;
 
 // ---- Read -----------------------------------------------------------------------------------
 
-void DeviceExchange::Command_receiv_Click() {
+void DeviceExchange::requestRead() {
     abandonVerification();
     imageOnly_ = false;
     // The settings the read replaces are cleared only when its reply has been accepted
     // (clearForRead): a read that fails, or a save made while it runs, must find the
     // settings as they were.
     form_.link_ok = false;
-    form_.Label_ok.setCaption(QString());
-    form_.Command_flat.setEnabled(false);
-    form_.Command_receiv.setEnabled(false);
-    form_.Command_send.setEnabled(false);
-    form_.Command_set_time.setEnabled(false);
-    form_.Label_clock.setCaption(QString());
+    view_.readQueued(true);
     clockFramesLeft_ = 0;
     pump_.pumpEvents();
     form_.receive_command = true;
@@ -42,11 +37,7 @@ void DeviceExchange::Command_receiv_Click() {
 void DeviceExchange::readDeviceImage() {
     abandonVerification();
     form_.link_ok = false;
-    form_.Label_ok.setCaption(QString());
-    form_.Command_flat.setEnabled(false);
-    form_.Command_receiv.setEnabled(false);
-    form_.Command_send.setEnabled(false);
-    form_.Command_set_time.setEnabled(false);
+    view_.readQueued(false);
     pump_.pumpEvents();
     imageOnly_ = true;
     form_.receive_command = true;
@@ -55,20 +46,6 @@ void DeviceExchange::readDeviceImage() {
 
 bool DeviceExchange::portOpen() const {
     return link_.portOpen();
-}
-
-void DeviceExchange::clearForRead() {
-    form_.Text_file_name.setText(QString());
-    for (int k = 1; k <= 8; ++k) {
-        form_.textShort(k).setText(QString());
-        form_.checkRing(k).setValue(0);
-        form_.checkSms(k).setValue(0);
-        form_.comboSms(k).setListIndex(0);
-    }
-    for (int i = 0; i <= 8; ++i) form_.phone[std::size_t(i)].setText(QString());
-    form_.Label_version.setCaption(QString());
-    form_.Check_tone_on.setValue(0);
-    for (int k = 1; k <= 8; ++k) form_.textF(k).setText(QStringLiteral("0"));
 }
 
 void DeviceExchange::handleReadReply() {
@@ -86,7 +63,7 @@ void DeviceExchange::handleReadReply() {
     } else if (n < msg::kReadReplyChars) {
         percent = reply_text::progressPercent(n * 100, msg::kReadReplyChars);
     }
-    form_.Label_ok.setCaption(reply_text::percentText(percent));
+    view_.readProgress(percent);
     progressed(percent);
     pump_.pumpEvents();
 
@@ -123,7 +100,7 @@ void DeviceExchange::handleReadReply() {
             return;
         }
         imageOnly_ = false;
-        form_.Label_ok.setCaption(QStringLiteral("L    :- ("));
+        view_.readRefused();
         ++counters_.readsBadChecksum;
         phase_ = Phase::Other;
         step_ = ExchangeStep::Idle;
@@ -140,8 +117,7 @@ void DeviceExchange::handleReadReply() {
         // Kept for the one who asked; the window stays as it is.
         imageOnly_ = false;
         deviceImage_ = image::imageFromSpacedText(reply);
-        form_.Label_ok.setCaption(QStringLiteral("L    OK"));
-        enableExchangeButtons();
+        view_.imageRead();
         pump_.pumpEvents();
         phase_ = Phase::Other;
         step_ = ExchangeStep::Idle;
@@ -152,11 +128,7 @@ void DeviceExchange::handleReadReply() {
     // "OK" only once the settings have taken the image: the decoder refuses an image as a
     // whole, and its error goes to the error path.
     applyAcceptedImage();
-    form_.Label_ok.setCaption(QStringLiteral("L    OK"));
-    form_.all_check();
-    form_.csd_input_grid();
-    form_.sxema();
-    enableExchangeButtons();
+    view_.readShown();
     pump_.pumpEvents();
     ++counters_.readsOk;
     phase_ = Phase::Other;
@@ -170,24 +142,17 @@ void DeviceExchange::applyAcceptedImage() {
     // An image the decoder would refuse is refused before the window is cleared; then the
     // clearing and the decoding follow each other with no events between.
     options_.checkEeprom(form_);
-    clearForRead();
+    view_.clearForRead();
     options_.plotEeprom(form_);
 }
 
 // ---- Write ----------------------------------------------------------------------------------
 
-void DeviceExchange::Command_send_Click() {
+void DeviceExchange::requestWrite() {
     abandonVerification();
     imageOnly_ = false;
     form_.link_ok = false;
-    form_.Label_version.setCaption(QString());
-    form_.Label_ok.setCaption(QString());
-    form_.Command_flat.setEnabled(false);
-    form_.Command_receiv.setEnabled(false);
-    form_.Command_send.setEnabled(false);
-    form_.Command_set_time.setEnabled(false);
-    form_.Command_send.setBackColour(model::kSystemHighlight);
-    form_.Label_clock.setCaption(QString());
+    view_.writeQueued();
     clockFramesLeft_ = 0;
     pump_.pumpEvents();
     form_.send_command = true;
@@ -263,11 +228,11 @@ Resumable DeviceExchange::writeSteps(bool pauseInPlace) {
     link_.pacedSend(msg::writeHeader());
     ++counters_.writesStarted;
     emitEvent(ExchangeEvent::WriteHeaderSent);
-    form_.Label_ok.setCaption(reply_text::progressText(0, 1));
+    view_.writeProgress(0);
     progressed(0);
     pump_.pumpEvents();
-    form_.Command_send.setBackColour(model::kSystemHighlight);
-    form_.Label_ok.setCaption(QStringLiteral("1%"));
+    view_.writeUnderWay();
+    view_.writeProgress(1);
     progressed(1);
     pump_.pumpEvents();
 
@@ -275,24 +240,23 @@ Resumable DeviceExchange::writeSteps(bool pauseInPlace) {
         link_.sendWhole(image->mid((b - 1) * kBlockBytes, kBlockBytes));
         co_await BlockPause{link_, *timerBlockPause_, pauseInPlace, kBlockPauseMs};
         const int percent = reply_text::progressPercent(100 * b, kBlocks);
-        form_.Label_ok.setCaption(reply_text::percentText(percent));
+        view_.writeProgress(percent);
         progressed(percent);
         pump_.pumpEvents();
     }
     link_.sendWhole(QByteArray(1, char(checksum)));
-    form_.Label_ok.setCaption(QStringLiteral("100%"));
+    view_.writeProgress(100);
     progressed(100);
     pump_.pumpEvents();
     ++counters_.writesSent;
     emitEvent(ExchangeEvent::WriteSent);
 }
 
-bool DeviceExchange::handleWriteAnswer(const QString& marker, const QString& caption) {
+bool DeviceExchange::handleWriteAnswer(const QString& marker, bool acknowledged) {
     const qsizetype p = form_.Buffer.indexOf(marker);
     if (p < 0) return false;
     reply_text::consume(form_.Buffer, p + marker.size());
-    form_.Label_ok.setCaption(caption);
-    enableExchangeButtons();
+    view_.writeAnswered(acknowledged);
     pump_.pumpEvents();
     return true;
 }

@@ -17,11 +17,7 @@ void DeviceExchange::startVerification() {
     verification_.written = sentImage_;
     framesSinceVerifyRequest_ = 0;
     step_ = ExchangeStep::ReadingBack;
-    // The acknowledgement gave the buttons back; the write is not done until it is checked.
-    form_.Command_flat.setEnabled(false);
-    form_.Command_receiv.setEnabled(false);
-    form_.Command_send.setEnabled(false);
-    form_.Command_set_time.setEnabled(false);
+    view_.verificationStarted();
     // The read request goes out with the next status frame, as a click of "Считать
     // настройки" would send it, but the window is not cleared: it holds what was written.
     form_.receive_command = true;
@@ -52,11 +48,9 @@ void DeviceExchange::checkReadBack() {
         finishVerification(Outcome::Different);
         return;
     }
-    // The window now shows the settings as the device holds them.
+    // The settings now are those the device holds.
     options_.plotEeprom(form_);
-    form_.all_check();
-    form_.csd_input_grid();
-    form_.sxema();
+    view_.readBackShown();
     finishVerification(Outcome::Same);
 }
 
@@ -64,8 +58,7 @@ void DeviceExchange::finishVerification(Outcome outcome) {
     verification_.outcome = outcome;
     if (step_ == ExchangeStep::ReadingBack) step_ = ExchangeStep::Idle;
     const bool same = outcome == Outcome::Same;
-    form_.Label_ok.setCaption(same ? QStringLiteral("S    OK") : QStringLiteral("S    :- ("));
-    enableExchangeButtons();
+    view_.verifyFinished(same);
     pump_.pumpEvents();
     if (same) {
         ++counters_.verifiesOk;

@@ -11,6 +11,7 @@
 #include "device_exchange.h"
 #include "device_link.h"
 #include "exchange_fixture.h"
+#include "exchange_presenter.h"
 #include "fast_clock_pump.h"
 #include "form.h"
 #include "hex_text.h"
@@ -97,7 +98,8 @@ TEST_F(ExchangeOverPty, ReadThenWriteRoundTrip) {
     ASSERT_FALSE(terminal_.isEmpty()) << sim_.readAllStandardError().toStdString();
     ExchangeOptions options;
     options.locale = QLocale::c();
-    DeviceExchange exchange(form, link, pump, dialogs, options);
+    app::ExchangePresenter presenter(form);
+    DeviceExchange exchange(form, presenter, link, pump, dialogs, options);
     form.Cmd[0].click();
     ASSERT_TRUE(port.isOpen()) << (dialogs.shown().empty() ? ""
                                                            : dialogs.shown()[0].text.toStdString());

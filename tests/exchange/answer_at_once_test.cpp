@@ -88,7 +88,7 @@ TEST_F(AnswerAtOnce, AnEncoderFailureTakesTheErrorPathAndLeavesTheWritePending) 
     exchange.reset();
     ExchangeOptions o = options();
     o.fillSendEeprom = [](model::Form& f) { f.SEND_EEPROM = QStringLiteral("00"); };
-    exchange = std::make_unique<DeviceExchange>(form, *link, clock, dialogs, o);
+    exchange = std::make_unique<DeviceExchange>(form, presenter, *link, clock, dialogs, o);
     form.Command_send.click();
     deviceFrame();
     ASSERT_TRUE(runUntil([&] { return exchange->counters().tickErrors > 0; }, 1000));

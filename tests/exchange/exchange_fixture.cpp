@@ -105,7 +105,7 @@ ExchangeFixture::ExchangeFixture() {
 }
 
 void ExchangeFixture::SetUp() {
-    exchange = std::make_unique<DeviceExchange>(form, *link, clock, dialogs, options());
+    exchange = std::make_unique<DeviceExchange>(form, presenter, *link, clock, dialogs, options());
     form.Cmd[0].click();
     ASSERT_TRUE(port.isOpen());
 }

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "device_exchange.h"
+#include "exchange_presenter.h"
 #include "fake_serial_port.h"
 #include "form.h"
 #include "scripted_dialogs.h"
@@ -61,6 +62,7 @@ class ExchangeFixture : public ::testing::Test {
     zat::test::ScriptedDialogs dialogs;
     model::Form form;
     std::unique_ptr<link::SerialLink> link;
+    app::ExchangePresenter presenter{form};
     std::unique_ptr<DeviceExchange> exchange;
     sim::SimDevice device{clock};
     int decodes = 0;  // calls of the image decoder

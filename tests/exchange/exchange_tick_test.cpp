@@ -218,8 +218,8 @@ TEST_F(ExchangeTick, PendingRequestsGoOutOnePerFrameReadWriteClockOutputsThenPol
     form.MSFlexGrid_csd_input.click(10, 3);
     ASSERT_TRUE(form.set_output_command);
     form.Command_set_time.click();
-    exchange->Command_send_Click();
-    exchange->Command_receiv_Click();
+    exchange->requestWrite();
+    exchange->requestRead();
     ASSERT_TRUE(form.receive_command && form.send_command && form.set_time);
 
     auto answeredWith = [&](const std::function<bool()>& done) {

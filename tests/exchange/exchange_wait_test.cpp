@@ -22,11 +22,11 @@ TEST_F(ExchangeWait, ReadEndsDoneFailedOrTimedOut) {
     EXPECT_EQ(form.Label_ok.caption(), "L    OK");
 
     device.setReadReplyMode(sim::ReadReplyMode::BadChecksum);
-    exchange->Command_receiv_Click();
+    exchange->requestRead();
     EXPECT_EQ(exchange->waitFor(Awaited::Read, 10000), WaitResult::Failed);
 
     device.setReadReplyMode(sim::ReadReplyMode::None);
-    exchange->Command_receiv_Click();
+    exchange->requestRead();
     const qint64 start = clock.nowMs();
     EXPECT_EQ(exchange->waitFor(Awaited::Read, 10000), WaitResult::TimedOut);
     EXPECT_EQ(clock.nowMs() - start, 10000);
@@ -34,15 +34,15 @@ TEST_F(ExchangeWait, ReadEndsDoneFailedOrTimedOut) {
 
 TEST_F(ExchangeWait, WriteEndsWithTheDevicesAnswerOrTheEncodersError) {
     ASSERT_EQ(exchange->waitFor(Awaited::Read, 10000), WaitResult::Done);
-    exchange->Command_send_Click();
+    exchange->requestWrite();
     EXPECT_EQ(exchange->waitFor(Awaited::Write, 20000), WaitResult::Done);
 
     device.setWriteAnswer(sim::WriteAnswer::Refuse);
-    exchange->Command_send_Click();
+    exchange->requestWrite();
     EXPECT_EQ(exchange->waitFor(Awaited::Write, 20000), WaitResult::Failed);
 
     form.Combo_out1.setListIndex(-1);
-    exchange->Command_send_Click();
+    exchange->requestWrite();
     EXPECT_EQ(exchange->waitFor(Awaited::Write, 20000), WaitResult::Error);
     EXPECT_TRUE(exchange->lastError().contains("Combo_out1"));
 }
@@ -55,7 +55,7 @@ TEST_F(ExchangeWait, StatusAndClockReplyAreAwaitedFromTheCallOn) {
     EXPECT_EQ(exchange->lastVersion(), "2i0.1");
     EXPECT_EQ(exchange->lastStatus().supplyTenths, 138);
 
-    exchange->Command_set_time_Click();
+    exchange->requestClock();
     EXPECT_EQ(exchange->waitFor(Awaited::Clock, 10000), WaitResult::Done);
     // The device answers with the time it has just been set to.
     ASSERT_EQ(device.clockRequests().size(), 1u);

@@ -26,7 +26,7 @@ TEST_F(SettingsRead, PlainAndDoubledRepliesFillTheSettingsAsTheDecoderWould) {
         device.setImage(image);
         device.setReadReplyMode(mode);
         const int readsBefore = exchange->counters().readsOk;
-        exchange->Command_receiv_Click();  // the first frame has started one already: the same
+        exchange->requestRead();  // the first frame has started one already: the same
         deviceFrame();
         ASSERT_TRUE(runUntil([&] { return exchange->counters().readsOk == readsBefore + 1; }));
         EXPECT_EQ(form.Label_ok.caption(), "L    OK");

@@ -146,7 +146,7 @@ TEST_F(SettingsWrite, ChecksumIsTheImageSumModulo256) {
     ExchangeOptions o = options();
     o.fillSendEeprom = [&](model::Form& f) { f.SEND_EEPROM = hex_text::toCompactHex(next); };
     exchange.reset();
-    exchange = std::make_unique<DeviceExchange>(form, *link, clock, dialogs, o);
+    exchange = std::make_unique<DeviceExchange>(form, presenter, *link, clock, dialogs, o);
     form.autoload_done = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,7 +47,7 @@ TEST_F(StatusBacklog, AFrameASecondNeverFallsBehind) {
 
 TEST_F(StatusBacklog, AReadReplyAfterTheFramesIsStillTaken) {
     form.autoload_done = true;
-    exchange->Command_receiv_Click();
+    exchange->requestRead();
     receive(statusFrame());
     runToNextTick();
     ASSERT_EQ(device.readRequests(), 1);
@@ -59,7 +59,7 @@ TEST_F(StatusBacklog, AReadReplyAfterTheFramesIsStillTaken) {
 
 TEST_F(StatusBacklog, AReadAmongFramesEveryMillisecondStillCompletes) {
     form.autoload_done = true;
-    exchange->Command_receiv_Click();
+    exchange->requestRead();
     receive(statusFrame());
     runToNextTick();
     ASSERT_EQ(device.readRequests(), 1);
@@ -80,7 +80,7 @@ TEST_F(StatusBacklog, AReadAmongFramesEveryMillisecondStillCompletes) {
 TEST_F(StatusBacklog, AReadReplyThatNeverEndsIsToldRatherThanDroppedSilently) {
     device.setSilent(true);
     form.autoload_done = true;
-    exchange->Command_receiv_Click();
+    exchange->requestRead();
     receive(statusFrame());
     runToNextTick();
     // The start of a reply, then frames that bury it until it cannot end any more.
