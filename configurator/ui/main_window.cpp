@@ -363,6 +363,8 @@ QWidget* MainWindow::buildStrip() {
     }
     state_ = new QLabel(strip);
     state_->setWordWrap(true);
+    // Room for its three lines (device, file, last backup): a wrapped label asks for one.
+    state_->setMinimumHeight(state_->fontMetrics().lineSpacing() * 3 + 2);
     v->addWidget(state_);
     views_ = new ViewActions(app_, this);
     // What the views put into the window (a backup opened, a value taken) is one undo step.
