@@ -7,9 +7,9 @@
 #include "element_labels.h"
 #include "form.h"
 #include "gprs_file.h"
-#include "image_decoder.h"
 #include "image_layout.h"
 #include "setting_table.h"
+#include "settings.h"
 #include "zat_error.h"
 
 namespace zat::app {
@@ -84,16 +84,11 @@ Configuration configurationOf(model::Form& form) {
 }
 
 std::optional<Configuration> configurationOfImage(const QByteArray& bytes) {
-    auto scratch = factoryForm();
     try {
-        image::decodeImage(*scratch, bytes);
+        return image::Settings::fromImage(bytes).namedValues();
     } catch (const ZatError&) {
         return std::nullopt;
     }
-    scratch->all_check();
-    scratch->csd_input_grid();
-    scratch->sxema();
-    return configurationOf(*scratch);
 }
 
 Configuration configurationOfFile(const QString& path) {

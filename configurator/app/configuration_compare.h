@@ -24,8 +24,8 @@ using Configuration = std::vector<image::NamedValue>;
 // here, so a typed settings value can later replace the named values in one place.
 Configuration configurationOf(model::Form& form);
 
-// The settings a window holding the factory configuration shows after decoding the image
-// (the grids and the wiring diagram brought into line); none when the decoder refuses it.
+// The settings of the image, as a window holding the factory configuration shows them after
+// decoding it (image::Settings, no window); none when the decoder refuses it.
 std::optional<Configuration> configurationOfImage(const QByteArray& image);
 
 // The settings of a configuration file, read as "Открыть файл" reads it into a window

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "setting_table.h"
+#include "window_lists.h"
 
 namespace zat::image {
 
@@ -122,9 +123,10 @@ class Builder {
         f.texts = std::move(texts);
         fields.push_back(std::move(f));
     }
-    void list(int offset, ListChoice Form::*l, const char16_t* name, int listOffset,
-              OutOfList out) {
+    void list(int offset, ListChoice Form::*l, const char16_t* name, QStringList items,
+              int listOffset, OutOfList out) {
         Field f;
+        f.listItems = std::move(items);
         f.offset = offset;
         f.encoding = Encoding::ListIndex;
         f.list = l;
@@ -276,7 +278,8 @@ std::vector<Field> buildLayout() {
     b.column(268, props, propsName, 13);
     b.row(269, &F::MSFlexGrid_temperature, u"MSFlexGrid_temperature", 1, 1);
     b.row(270, &F::MSFlexGrid_temperature, u"MSFlexGrid_temperature", 2, 1);
-    b.list(271, &F::Combo_short_beep, u"Combo_short_beep", 1, OutOfList::Keep);
+    b.list(271, &F::Combo_short_beep, u"Combo_short_beep", model::lists::shortBeepLengths(), 1,
+           OutOfList::Keep);
 
     // Bytes 272 to 315: names of inputs 1 to 8 and outputs 1 to 3.
     {
@@ -299,9 +302,12 @@ std::vector<Field> buildLayout() {
         b.row(339 + r, &F::MSFlexGrid_input_oxr, u"MSFlexGrid_input_oxr", r, 1);
 
     // Bytes 342 to 350: outputs. The modes come before the inputs they react to.
-    b.list(342, &F::Combo_out1, u"Combo_out1", 0, OutOfList::Refuse);
-    b.list(343, &F::Combo_out2, u"Combo_out2", 0, OutOfList::Refuse);
-    b.list(344, &F::Combo_out3, u"Combo_out3", 0, OutOfList::Refuse);
+    b.list(342, &F::Combo_out1, u"Combo_out1", model::lists::outputModes(false), 0,
+           OutOfList::Refuse);
+    b.list(343, &F::Combo_out2, u"Combo_out2", model::lists::outputModes(false), 0,
+           OutOfList::Refuse);
+    b.list(344, &F::Combo_out3, u"Combo_out3", model::lists::outputModes(true), 0,
+           OutOfList::Refuse);
     for (int r = 1; r <= 3; ++r)
         b.row(347 + r, &F::MSFlexGrid_inputs_to_out, u"MSFlexGrid_inputs_to_out", r, 0);
     for (int r = 1; r <= 2; ++r)
@@ -330,8 +336,10 @@ std::vector<Field> buildLayout() {
                 cell(&F::MSFlexGrid_active_unch, u"MSFlexGrid_active_unch", r, 0);
         b.bits(365, bits);
     }
-    b.list(366, &F::Combo_auto_oxrana_on, u"Combo_auto_oxrana_on", 0, OutOfList::FirstItem);
-    b.list(370, &F::Combo_auto_oxrana_off, u"Combo_auto_oxrana_off", 0, OutOfList::FirstItem);
+    b.list(366, &F::Combo_auto_oxrana_on, u"Combo_auto_oxrana_on", model::lists::autoArmHours(), 0,
+           OutOfList::FirstItem);
+    b.list(370, &F::Combo_auto_oxrana_off, u"Combo_auto_oxrana_off",
+           model::lists::autoDisarmHours(), 0, OutOfList::FirstItem);
 
     // Bytes 384 to 1023: texts.
     b.textSlot(752, 16, Builder::phone(9), ';');
