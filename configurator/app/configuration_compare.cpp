@@ -71,12 +71,6 @@ bool sameInTheImage(const QString& setting, const QString& a, const QString& b) 
     return okA && okB && x == y;
 }
 
-std::unique_ptr<model::Form> factoryForm() {
-    auto form = std::make_unique<model::Form>();
-    form->Command_flat_Click();
-    return form;
-}
-
 }  // namespace
 
 Configuration configurationOf(model::Form& form) {
@@ -92,11 +86,11 @@ std::optional<Configuration> configurationOfImage(const QByteArray& bytes) {
 }
 
 Configuration configurationOfFile(const QString& path) {
-    auto form = factoryForm();
-    if (!files::readGprsFile(*form, path))
+    const std::optional<image::Settings> settings = files::readGprsFileSettings(path);
+    if (!settings)
         throw ZatError(errnum::kBadData,
                        QStringLiteral("В файле %1 нет строки с образом настроек").arg(path));
-    return configurationOf(*form);
+    return settings->namedValues();
 }
 
 std::vector<Difference> differences(const model::Form& names, const Configuration& a,

@@ -7,6 +7,7 @@
 #include "cp1251.h"
 #include "field_rules.h"
 #include "form.h"
+#include "image_encoder.h"
 #include "image_layout.h"
 #include "zat_error.h"
 
@@ -295,6 +296,10 @@ Settings Settings::fromForm(model::Form& form) {
                 s.values_.emplace_back(cellName(*g, r, c),
                                        SettingValue{Type::Cell, {}, g->marked(r, c) ? 1 : 0});
     return s;
+}
+
+QByteArray Settings::toImage() const {
+    return encodeSettings(*this);
 }
 
 const SettingValue* Settings::find(const QString& name) const {

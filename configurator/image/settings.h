@@ -41,6 +41,9 @@ class Settings {
     // leaves alone when it is beyond the list keeps the factory choice.
     static Settings fromImage(const QByteArray& image);
 
+    // The image of these settings, as the encoder makes it (encodeSettings).
+    QByteArray toImage() const;
+
     // The settings a window holds now, as settingValues names them.
     static Settings fromForm(model::Form& form);
 
@@ -60,5 +63,10 @@ class Settings {
   private:
     std::vector<std::pair<QString, SettingValue>> values_;
 };
+
+// The same image from a configuration with no window: what the encoder would write back into
+// a window (the factory code, names filled up with "x") goes only into the image, and a
+// refusal names the setting by its element name.
+QByteArray encodeSettings(const Settings& settings);
 
 }  // namespace zat::image

@@ -112,6 +112,39 @@ TEST(SettingsFromImage, EqualTheWindowsSettingsAfterReadingTheImage) {
     EXPECT_TRUE(Settings::fromImage(image).changesTo(Settings::fromForm(*form)).empty());
 }
 
+// The image of the settings is the one the window's encoder makes after decoding: the
+// command code and the names the encoder fills up included.
+TEST(SettingsToImage, IsWhatTheWindowEncodesAfterDecodingTheImage) {
+    std::vector<std::pair<QString, QByteArray>> images = {
+        {"factory fixture", factoryImageFixture()},
+        {"configuration A", imageOf(setConfigurationA)},
+        {"configuration B", imageOf(setConfigurationB)},
+    };
+    for (quint32 seed = 1; seed <= 120; ++seed)
+        images.emplace_back(QStringLiteral("generated %1").arg(seed), generatedImage(seed));
+    int compared = 0;
+    for (const auto& [what, image] : images) {
+        auto form = factoryForm();
+        try {
+            decodeImage(*form, image);
+        } catch (const ZatError&) {
+            continue;
+        }
+        ++compared;
+        EXPECT_EQ(Settings::fromImage(image).toImage(), encodeImage(*form)) << what.toStdString();
+    }
+    EXPECT_GT(compared, 60);
+}
+
+TEST(SettingsToImage, FromTheWindowGivesTheWindowsImage) {
+    for (auto setup : {setConfigurationA, setConfigurationB}) {
+        auto form = factoryForm();
+        setup(*form);
+        const QByteArray fromSettings = Settings::fromForm(*form).toImage();
+        EXPECT_EQ(fromSettings, encodeImage(*form));
+    }
+}
+
 TEST(SettingsChanges, NameEachDifferingSettingWithBothValues) {
     const QByteArray factory = factoryImageFixture();
     QByteArray changed = factory;
