@@ -63,7 +63,8 @@ bool pageOrderLess(const model::Form& names, const QString& x, int xPage, const 
 // window is the 50 a file holds.
 bool sameInTheImage(const QString& setting, const QString& a, const QString& b) {
     const model::settings::TextSetting* s = model::settings::findTextSetting(setting);
-    if (!s || s->slot.kind == model::settings::ImageSlot::Kind::Text) return false;
+    using Kind = model::settings::ImageSlot::Kind;
+    if (!s || (s->slot.kind != Kind::Number && s->slot.kind != Kind::Temperature)) return false;
     bool okA = false;
     bool okB = false;
     const int x = a.toInt(&okA);

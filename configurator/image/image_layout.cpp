@@ -135,13 +135,13 @@ class Builder {
         f.outOfList = out;
         fields.push_back(std::move(f));
     }
-    void atFragment(int offset, int size, TextField Form::*t, const char16_t* name,
-                    QByteArray prefix, QByteArray suffix) {
+    void atFragment(int offset, int size, const char16_t* name, QByteArray prefix,
+                    QByteArray suffix) {
         Field f;
         f.offset = offset;
         f.size = size;
         f.encoding = Encoding::AtFragment;
-        f.texts = {member(t, name)};
+        f.texts = {tableRef(name)};
         f.prefix = std::move(prefix);
         f.suffix = std::move(suffix);
         fields.push_back(std::move(f));
@@ -172,8 +172,9 @@ class Builder {
         return {nullptr, TextRef::Array::None, -1, &s};
     }
 
-    static TextRef member(TextField Form::*t, const char16_t* name) {
-        return {t, TextRef::Array::None, -1, nullptr, name};
+    // A setting of the table whose fragment the layout gives.
+    static TextRef tableRef(const char16_t* name) {
+        return settingRef(*model::settings::findTextSetting(QString::fromUtf16(name)));
     }
     static TextRef phone(int i) { return {nullptr, TextRef::Array::Phone, i}; }
     static TextRef name(int i) { return {nullptr, TextRef::Array::Name, i}; }
@@ -241,10 +242,10 @@ std::vector<Field> buildLayout() {
     // Bytes 36 to 56: the conference number and the balance request as AT-command pieces.
     using model::settings::kBalanceRequest;
     using model::settings::kConferenceNumber;
-    b.atFragment(kConferenceNumber.offset, kConferenceNumber.size, &F::Text_charge1,
-                 u"Text_charge1", QByteArrayLiteral("ATD"), QByteArrayLiteral(";\r,"));
-    b.atFragment(kBalanceRequest.offset, kBalanceRequest.size, &F::Text_charge2, u"Text_charge2",
-                 QByteArray(), QByteArrayLiteral("\"\r,"));
+    b.atFragment(kConferenceNumber.offset, kConferenceNumber.size, u"Text_charge1",
+                 QByteArrayLiteral("ATD"), QByteArrayLiteral(";\r,"));
+    b.atFragment(kBalanceRequest.offset, kBalanceRequest.size, u"Text_charge2", QByteArray(),
+                 QByteArrayLiteral("\"\r,"));
 
     // Bytes 57 to 227: dial records of owners 1 to 8, then of the data owner.
     for (int k = 0; k < model::settings::kDialRecordCount; ++k) {
@@ -263,7 +264,7 @@ std::vector<Field> buildLayout() {
         f.offset = model::settings::kCommandCode.offset;
         f.size = model::settings::kCommandCode.size;
         f.encoding = Encoding::CodePair;
-        f.texts = {Builder::member(&F::Text_pin, u"Text_pin")};
+        f.texts = {Builder::tableRef(u"Text_pin")};
         b.fields.push_back(std::move(f));
     }
 
@@ -349,6 +350,7 @@ std::vector<Field> buildLayout() {
     // address, the GPRS server and the short alarm texts.
     std::map<int, std::vector<TextRef>> runs;
     for (const model::settings::TextSetting& s : model::settings::textSettings()) {
+        if (s.slot.kind == model::settings::ImageSlot::Kind::Fragment) continue;  // placed above
         if (s.slot.run)
             runs[s.slot.run].push_back(Builder::settingRef(s));
         else

@@ -61,6 +61,8 @@ QString ruled(const TextRef& ref, const QString& text) {
                 return settle(text, [&](const QString& t) {
                     return rules::signedStep(t, fallback, slot.lowest(), slot.highest());
                 });
+            case ImageSlot::Kind::Fragment:
+                return settle(text, s->ownRule);
             case ImageSlot::Kind::Text:
                 if (s->overflow == model::settings::Overflow::Cut)
                     return settle(text, [&](const QString& t) {
@@ -71,10 +73,6 @@ QString ruled(const TextRef& ref, const QString& text) {
                 return settle(text, rules::printableStep);
         }
     }
-    const QString name = ref.name();
-    if (name == u"Text_charge1") return settle(text, rules::charge1Step);
-    if (name == u"Text_charge2") return settle(text, rules::charge2Step);
-    if (name == u"Text_pin") return settle(text, rules::pinStep);
     return text;
 }
 
@@ -230,7 +228,10 @@ bool sameNumber(const SettingValue& a, const SettingValue& b) {
 bool same(const QString& name, const SettingValue& a, const SettingValue& b) {
     if (a == b) return true;
     const TextSetting* s = model::settings::findTextSetting(name);
-    return s && s->slot.kind != ImageSlot::Kind::Text && sameNumber(a, b);
+    return s &&
+           (s->slot.kind == ImageSlot::Kind::Number ||
+            s->slot.kind == ImageSlot::Kind::Temperature) &&
+           sameNumber(a, b);
 }
 
 }  // namespace
