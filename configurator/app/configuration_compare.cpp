@@ -94,11 +94,12 @@ Configuration configurationOfFile(const QString& path) {
     return settings->namedValues();
 }
 
-std::vector<Difference> differences(const model::Form& names, const Configuration& a,
-                                    const Configuration& b) {
+namespace {
+// The changes where the installer finds them, in page order.
+std::vector<Difference> placed(const model::Form& names,
+                               const std::vector<image::SettingChange>& changes) {
     std::vector<Difference> out;
-    for (const image::SettingChange& c : image::settingChanges(a, b)) {
-        if (sameInTheImage(c.name, c.before, c.after)) continue;
+    for (const image::SettingChange& c : changes) {
         const model::SettingPlace place = model::settingPlace(names, c.name);
         out.push_back({c.name, place.page, place.label, c.before, c.after});
     }
@@ -106,6 +107,20 @@ std::vector<Difference> differences(const model::Form& names, const Configuratio
         return pageOrderLess(names, x.setting, x.page, y.setting, y.page);
     });
     return out;
+}
+}  // namespace
+
+std::vector<Difference> differences(const model::Form& names, const Configuration& a,
+                                    const Configuration& b) {
+    std::vector<image::SettingChange> changes;
+    for (const image::SettingChange& c : image::settingChanges(a, b))
+        if (!sameInTheImage(c.name, c.before, c.after)) changes.push_back(c);
+    return placed(names, changes);
+}
+
+std::vector<Difference> differences(const model::Form& names, const image::Settings& a,
+                                    const image::Settings& b) {
+    return placed(names, a.changesTo(b));
 }
 
 void sortInPageOrder(const model::Form& names, QStringList& settings) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "setting_values.h"
+#include "settings.h"
 
 namespace zat::model {
 class Form;
@@ -49,6 +50,10 @@ struct Difference {
 // captions give the labels (the window's own, so a caption file's labels are used).
 std::vector<Difference> differences(const model::Form& names, const Configuration& a,
                                     const Configuration& b);
+
+// The same for two configurations as typed values.
+std::vector<Difference> differences(const model::Form& names, const image::Settings& a,
+                                    const image::Settings& b);
 
 // Puts settings into the order differences() gives them: by page, fields before grid
 // cells, names in natural order.
