@@ -7,9 +7,9 @@
 #include "element_labels.h"
 #include "form.h"
 #include "gprs_file.h"
-#include "image_decoder.h"
 #include "image_layout.h"
 #include "setting_table.h"
+#include "settings.h"
 #include "zat_error.h"
 
 namespace zat::app {
@@ -63,18 +63,13 @@ bool pageOrderLess(const model::Form& names, const QString& x, int xPage, const 
 // window is the 50 a file holds.
 bool sameInTheImage(const QString& setting, const QString& a, const QString& b) {
     const model::settings::TextSetting* s = model::settings::findTextSetting(setting);
-    if (!s || s->slot.kind == model::settings::ImageSlot::Kind::Text) return false;
+    using Kind = model::settings::ImageSlot::Kind;
+    if (!s || (s->slot.kind != Kind::Number && s->slot.kind != Kind::Temperature)) return false;
     bool okA = false;
     bool okB = false;
     const int x = a.toInt(&okA);
     const int y = b.toInt(&okB);
     return okA && okB && x == y;
-}
-
-std::unique_ptr<model::Form> factoryForm() {
-    auto form = std::make_unique<model::Form>();
-    form->Command_flat_Click();
-    return form;
 }
 
 }  // namespace
@@ -84,31 +79,27 @@ Configuration configurationOf(model::Form& form) {
 }
 
 std::optional<Configuration> configurationOfImage(const QByteArray& bytes) {
-    auto scratch = factoryForm();
     try {
-        image::decodeImage(*scratch, bytes);
+        return image::Settings::fromImage(bytes).namedValues();
     } catch (const ZatError&) {
         return std::nullopt;
     }
-    scratch->all_check();
-    scratch->csd_input_grid();
-    scratch->sxema();
-    return configurationOf(*scratch);
 }
 
 Configuration configurationOfFile(const QString& path) {
-    auto form = factoryForm();
-    if (!files::readGprsFile(*form, path))
+    const std::optional<image::Settings> settings = files::readGprsFileSettings(path);
+    if (!settings)
         throw ZatError(errnum::kBadData,
                        QStringLiteral("В файле %1 нет строки с образом настроек").arg(path));
-    return configurationOf(*form);
+    return settings->namedValues();
 }
 
-std::vector<Difference> differences(const model::Form& names, const Configuration& a,
-                                    const Configuration& b) {
+namespace {
+// The changes where the installer finds them, in page order.
+std::vector<Difference> placed(const model::Form& names,
+                               const std::vector<image::SettingChange>& changes) {
     std::vector<Difference> out;
-    for (const image::SettingChange& c : image::settingChanges(a, b)) {
-        if (sameInTheImage(c.name, c.before, c.after)) continue;
+    for (const image::SettingChange& c : changes) {
         const model::SettingPlace place = model::settingPlace(names, c.name);
         out.push_back({c.name, place.page, place.label, c.before, c.after});
     }
@@ -116,6 +107,20 @@ std::vector<Difference> differences(const model::Form& names, const Configuratio
         return pageOrderLess(names, x.setting, x.page, y.setting, y.page);
     });
     return out;
+}
+}  // namespace
+
+std::vector<Difference> differences(const model::Form& names, const Configuration& a,
+                                    const Configuration& b) {
+    std::vector<image::SettingChange> changes;
+    for (const image::SettingChange& c : image::settingChanges(a, b))
+        if (!sameInTheImage(c.name, c.before, c.after)) changes.push_back(c);
+    return placed(names, changes);
+}
+
+std::vector<Difference> differences(const model::Form& names, const image::Settings& a,
+                                    const image::Settings& b) {
+    return placed(names, a.changesTo(b));
 }
 
 void sortInPageOrder(const model::Form& names, QStringList& settings) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "setting_values.h"
+#include "settings.h"
 
 namespace zat::model {
 class Form;
@@ -24,8 +25,8 @@ using Configuration = std::vector<image::NamedValue>;
 // here, so a typed settings value can later replace the named values in one place.
 Configuration configurationOf(model::Form& form);
 
-// The settings a window holding the factory configuration shows after decoding the image
-// (the grids and the wiring diagram brought into line); none when the decoder refuses it.
+// The settings of the image, as a window holding the factory configuration shows them after
+// decoding it (image::Settings, no window); none when the decoder refuses it.
 std::optional<Configuration> configurationOfImage(const QByteArray& image);
 
 // The settings of a configuration file, read as "Открыть файл" reads it into a window
@@ -49,6 +50,10 @@ struct Difference {
 // captions give the labels (the window's own, so a caption file's labels are used).
 std::vector<Difference> differences(const model::Form& names, const Configuration& a,
                                     const Configuration& b);
+
+// The same for two configurations as typed values.
+std::vector<Difference> differences(const model::Form& names, const image::Settings& a,
+                                    const image::Settings& b);
 
 // Puts settings into the order differences() gives them: by page, fields before grid
 // cells, names in natural order.

@@ -105,42 +105,7 @@ bool ConfiguratorApp::startUp(StartQuestion question) {
 }
 
 void ConfiguratorApp::runSteps() {
-    using namespace start_up;
-    fillLists(form_);
-    shapeGprsLabels(form_);
-    fillOutputModes(form_);
-    shapePins(form_);
-    shapeOwnerGrids(form_);
-    shapeNumberGrids(form_);
-    shapeInputsProperties(form_);
-    shapeInputsToOut(form_);
-    shapeArmingGrids(form_);
-    shapeOwnerCall(form_);
-    shapeNotifyGrids(form_);
-    shapeOwnersLists(form_);
-    shapeZonesToOwners(form_);
-    fillTriggerConditions(form_);
-    pump_.pumpEvents();
-    fillSmsKinds(form_);
-
-    form_.Command_flat_Click();  // the factory configuration
-    writePresetNames(form_);
-    shapeCsdGrid(form_);
-    shapeTemperatureGrid(form_);
-
-    // Two different values, so the analogue caption rule runs whatever the field held.
-    form_.Text_lev_z6.setText(QStringLiteral("0"));
-    pump_.pumpEvents();
-    form_.Text_lev_z6.setText(QStringLiteral("30"));
-    pump_.pumpEvents();
-
-    // The CSD status grid brought into line with the names above, the factory configuration
-    // once more (with the GPRS page disabled), and the tool tips of what it chose.
-    form_.csd_input_grid();
-    form_.fl_m();
-    form_.tips_on();
-    pump_.pumpEvents();
-
+    start_up::buildStartUpForm(form_, [this] { pump_.pumpEvents(); });
     loadLogo();
 }
 

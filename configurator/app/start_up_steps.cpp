@@ -162,4 +162,44 @@ void shapeTemperatureGrid(Form& f) {
     g.setColWidth(9, 700);
 }
 
+void buildStartUpForm(Form& f, const std::function<void()>& pumpEvents) {
+    const auto pump = [&] {
+        if (pumpEvents) pumpEvents();
+    };
+    fillLists(f);
+    shapeGprsLabels(f);
+    fillOutputModes(f);
+    shapePins(f);
+    shapeOwnerGrids(f);
+    shapeNumberGrids(f);
+    shapeInputsProperties(f);
+    shapeInputsToOut(f);
+    shapeArmingGrids(f);
+    shapeOwnerCall(f);
+    shapeNotifyGrids(f);
+    shapeOwnersLists(f);
+    shapeZonesToOwners(f);
+    fillTriggerConditions(f);
+    pump();
+    fillSmsKinds(f);
+
+    f.Command_flat_Click();  // the factory configuration
+    writePresetNames(f);
+    shapeCsdGrid(f);
+    shapeTemperatureGrid(f);
+
+    // Two different values, so the analogue caption rule runs whatever the field held.
+    f.Text_lev_z6.setText(QStringLiteral("0"));
+    pump();
+    f.Text_lev_z6.setText(QStringLiteral("30"));
+    pump();
+
+    // The CSD status grid brought into line with the names above, the factory configuration
+    // once more (with the GPRS page disabled), and the tool tips of what it chose.
+    f.csd_input_grid();
+    f.fl_m();
+    f.tips_on();
+    pump();
+}
+
 }  // namespace zat::app::start_up

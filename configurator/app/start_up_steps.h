@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace zat::model {
 class Form;
 }
@@ -40,5 +42,11 @@ void writePresetNames(model::Form& f);
 void shapeCsdGrid(model::Form& f);
 // The temperature notification grid: captions, number row and column widths.
 void shapeTemperatureGrid(model::Form& f);
+
+// The steps above in the window's order, after the form-level flags and the first tool tips:
+// the lists, the grids, the factory configuration and the preset names, the analogue caption,
+// the CSD status grid, the factory configuration once more and its tool tips. pumpEvents
+// (when given) runs where the window lets pending events through.
+void buildStartUpForm(model::Form& f, const std::function<void()>& pumpEvents = {});
 
 }  // namespace zat::app::start_up

@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
+namespace zat::image {
+class Settings;
+}
+
 namespace zat::model {
 class Form;
 }
@@ -74,6 +78,9 @@ void writeWarning(const QString& text);
 // line is a CommandError naming it. A file whose checksum is not that of its image is still
 // read (stored files rely on that), with a warning unless warnChecksum is false.
 void readConfigurationFile(model::Form& form, const QString& path, bool warnChecksum = true);
+// The same with no window: the file's settings as a window holding the factory configuration
+// would show them after reading it.
+image::Settings readConfigurationSettings(const QString& path, bool warnChecksum = true);
 
 // Takes "-o FILE" (or "--output FILE") out of args; an empty string when absent.
 QString takeOutputOption(QStringList& args);

@@ -35,6 +35,7 @@
 #include "serial_port_info.h"
 #include "setting_labels.h"
 #include "setting_values.h"
+#include "settings.h"
 #include "standard_output.h"
 #include "terminal_progress.h"
 #include "terminal_text.h"
@@ -407,11 +408,9 @@ QString fileForPort(const QString& directory, const QString& port) {
 
 // The image a write of the file sends (checked before any device is touched).
 QByteArray fileImageToSend(const QString& path) {
-    model::Form file;
-    file.Command_flat_Click();
-    readConfigurationFile(file, path);
+    const image::Settings file = readConfigurationSettings(path);
     try {
-        return image::encodeImage(file);
+        return file.toImage();
     } catch (const ZatError& e) {
         throw CommandError(QStringLiteral("%1: %2").arg(path, e.description()));
     }
@@ -566,15 +565,7 @@ int verifyCommand(const QStringList& given, const SerialPortFactory& makePort) {
     refuseExtra(args, 1);
     const QString path = args[0];
     // The file's settings as a write of it would send them.
-    model::Form file;
-    file.Command_flat_Click();
-    readConfigurationFile(file, path);
-    QByteArray expected;
-    try {
-        expected = image::encodeImage(file);
-    } catch (const ZatError& e) {
-        throw CommandError(QStringLiteral("%1: %2").arg(path, e.description()));
-    }
+    const QByteArray expected = fileImageToSend(path);
     return withDevices(
         o, makePort,
         [&](DeviceSession& s, PortContext& c) -> PortTask {
@@ -591,7 +582,9 @@ int verifyCommand(const QStringList& given, const SerialPortFactory& makePort) {
             }
             // Each differing setting with its value in the file and in the device.
             std::map<QString, QString> fileValues, deviceValues;
-            for (const auto& [n, v] : image::settingValues(file)) fileValues[n] = v;
+            // As the write leaves them: the command code and the names filled up.
+            for (const auto& [n, v] : image::Settings::fromImage(expected).namedValues())
+                fileValues[n] = v;
             for (const auto& [n, v] : image::settingValues(s.form())) deviceValues[n] = v;
             // A byte no setting carries is named "байт N": its two values in hex.
             auto byteText = [](const QByteArray& image, const QString& name) {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "gprs_file_format.h"
 #include "image_encoder.h"
 #include "setting_labels.h"
+#include "settings.h"
 #include "zat_error.h"
 
 // The commands that work on configuration files alone, without a device.
@@ -163,10 +165,14 @@ int diff(const QStringList& given) {
 
 }  // namespace
 
-void readConfigurationFile(Form& form, const QString& path, bool warnChecksum) {
+namespace {
+// Reads a configuration file with `read` (false: no image line in it), in the words of the
+// command line.
+void readAsConfigurationFile(const QString& path, bool warnChecksum,
+                             const std::function<bool(files::GprsFileScan&)>& read) {
     files::GprsFileScan scan;
     try {
-        if (!files::readGprsFile(form, path, &scan))
+        if (!read(scan))
             throw ZatError(errnum::kBadData,
                            QStringLiteral("there is no image line (\"UI\" and the image) in it"));
     } catch (const ZatError& e) {
@@ -177,6 +183,22 @@ void readConfigurationFile(Form& form, const QString& path, bool warnChecksum) {
         writeWarning(QStringLiteral("%1: %2; the image line may have been changed by hand or "
                                     "damaged")
                          .arg(path, files::checksumMismatchText(scan)));
+}
+}  // namespace
+
+void readConfigurationFile(Form& form, const QString& path, bool warnChecksum) {
+    readAsConfigurationFile(path, warnChecksum, [&](files::GprsFileScan& scan) {
+        return files::readGprsFile(form, path, &scan);
+    });
+}
+
+image::Settings readConfigurationSettings(const QString& path, bool warnChecksum) {
+    std::optional<image::Settings> settings;
+    readAsConfigurationFile(path, warnChecksum, [&](files::GprsFileScan& scan) {
+        settings = files::readGprsFileSettings(path, &scan);
+        return settings.has_value();
+    });
+    return *settings;
 }
 
 std::vector<Command> offlineCommands() {

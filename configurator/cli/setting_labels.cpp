@@ -4,33 +4,17 @@
 
 #include "element_labels.h"
 #include "form.h"
-#include "start_up_steps.h"
 #include "window_texts.h"
 
 namespace zat::cli {
 namespace {
 
-// The window as it first shows: its captions, and the grids shaped with their headers,
-// which the labels of grid cells are read from.
+// The window's captions, which the labels are read from; the grids' captions are theirs from
+// the start.
 const model::Form& windowForm() {
     static const std::unique_ptr<model::Form> form = [] {
         auto f = std::make_unique<model::Form>();
         app::applyWindowTexts(*f);
-        using namespace app::start_up;
-        fillLists(*f);
-        shapeGprsLabels(*f);
-        fillOutputModes(*f);
-        shapeOwnerGrids(*f);
-        shapeNumberGrids(*f);
-        shapeInputsProperties(*f);
-        shapeInputsToOut(*f);
-        shapeArmingGrids(*f);
-        shapeOwnerCall(*f);
-        shapeNotifyGrids(*f);
-        shapeOwnersLists(*f);
-        shapeZonesToOwners(*f);
-        shapeCsdGrid(*f);
-        shapeTemperatureGrid(*f);
         return f;
     }();
     return *form;

@@ -108,6 +108,14 @@ bool readGprsBytes(Form& form, const QByteArray& contents, GprsFileScan* scanned
     return true;
 }
 
+std::optional<image::Settings> readGprsFileSettings(const QString& path, GprsFileScan* scanned) {
+    const GprsFileScan scan = scanGprsFile(cp1251::decode(readWholeFile(path)));
+    if (scanned) *scanned = scan;
+    if (!scan.imageDigits) return std::nullopt;
+    return image::Settings::fromImage(
+        image::imageFromSpacedText(image::spacedTextFromCompact(*scan.imageDigits)));
+}
+
 void wireGprsFileButtons(Form& form, Dialogs& dialogs, LocalClock now, GprsFileHooks hooks) {
     form.Command_save_gprs.setOnClick([&form, &dialogs, now = std::move(now), hooks] {
         Command_save_gprs_Click(form, dialogs, now, hooks);

@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "gprs_file_format.h"
+#include "settings.h"
 
 namespace zat {
 class Dialogs;
@@ -57,6 +59,12 @@ void writeGprsFile(model::Form& form, const QString& path, const QDateTime& when
 bool readGprsFile(model::Form& form, const QString& path, GprsFileScan* scanned = nullptr);
 // The same for the file's contents: everything readGprsFile does after reading them.
 bool readGprsBytes(model::Form& form, const QByteArray& contents, GprsFileScan* scanned = nullptr);
+
+// The settings of a configuration file with no window: what readGprsFile would put into a
+// window holding the factory configuration. Nothing when the file holds no image line;
+// ZatError as readGprsFile when it cannot be read or its image is refused.
+std::optional<image::Settings> readGprsFileSettings(const QString& path,
+                                                    GprsFileScan* scanned = nullptr);
 
 // Connects "Сохранить файл" and "Открыть файл" to the operations above.
 void wireGprsFileButtons(model::Form& form, Dialogs& dialogs, LocalClock now,

@@ -9,6 +9,7 @@
 #include "factory_values.h"
 #include "image_layout.h"
 #include "image_text.h"
+#include "settings.h"
 #include "zat_error.h"
 
 namespace zat::image {
@@ -52,17 +53,6 @@ std::optional<int> parseNumber(const QString& text, int lo, int hi) {
            (described.contains(setting) ? QString() : QStringLiteral(" [%1]").arg(setting)));
 }
 
-int numberOf(const model::Form& form, const TextField& field, int lo, int hi) {
-    const auto value = parseNumber(field.text(), lo, hi);
-    if (!value)
-        refuseSetting(form, field.fullName(), QStringLiteral("в поле "),
-                      QStringLiteral(" должно быть целое число от %1 до %2, а в нём \"%3\"")
-                          .arg(lo)
-                          .arg(hi)
-                          .arg(field.text()));
-    return *value;
-}
-
 // The bytes of a text for a slot: its single-byte characters up to the first byte that would
 // end it early on reading, and never more than the slot holds.
 QByteArray slotBytes(const QString& text, int capacity, QByteArrayView stops) {
@@ -73,9 +63,84 @@ QByteArray slotBytes(const QString& text, int capacity, QByteArrayView stops) {
     return bytes;
 }
 
+// Where the encoder takes the settings from: the window's elements (an installer's edit's
+// write-backs land in the window), or a Settings value (no window, nothing written back).
+class FormValues {
+  public:
+    explicit FormValues(model::Form& form) : form_(form) {}
+    QString text(const TextRef& t) const { return t.of(form_).text(); }
+    void putBack(const TextRef& t, const QString& text) { t.of(form_).setText(text); }
+    bool bit(const Bit& b) const {
+        switch (b.kind) {
+            case Bit::Kind::Check:
+                return (form_.*b.check).value() == 1;
+            case Bit::Kind::Choice:
+                return (form_.*b.list).listIndex() == 1;
+            case Bit::Kind::Cell:
+                return (form_.*b.grid).marked(b.row, b.col);
+            case Bit::Kind::MicLow:
+                return (form_.*b.list).listIndex() == 0;
+            case Bit::Kind::MicHigh:
+                return (form_.*b.list).listIndex() == 2;
+            case Bit::Kind::Highlight:
+            case Bit::Kind::Unused:
+                break;
+        }
+        return false;
+    }
+    int listIndex(const Field& f) const { return (form_.*f.list).listIndex(); }
+    [[noreturn]] void refuseSetting(const QString& setting, const QString& before,
+                                    const QString& after) const {
+        image::refuseSetting(form_, setting, before, after);
+    }
+
+  private:
+    model::Form& form_;
+};
+
+class SettingsValues {
+  public:
+    explicit SettingsValues(const Settings& settings) : settings_(settings) {}
+    QString text(const TextRef& t) const {
+        const SettingValue* v = settings_.find(t.name());
+        return v ? v->text : QString();
+    }
+    void putBack(const TextRef&, const QString&) {}
+    bool bit(const Bit& b) const {
+        const SettingValue* v = settings_.find(b.name());
+        if (!v) return false;
+        switch (b.kind) {
+            case Bit::Kind::Check:
+            case Bit::Kind::Choice:
+            case Bit::Kind::Cell:
+                return v->number == 1;
+            case Bit::Kind::MicLow:
+                return v->number == 0;
+            case Bit::Kind::MicHigh:
+                return v->number == 2;
+            case Bit::Kind::Highlight:
+            case Bit::Kind::Unused:
+                break;
+        }
+        return false;
+    }
+    int listIndex(const Field& f) const {
+        const SettingValue* v = settings_.find(QString::fromUtf16(f.listName));
+        return v ? v->number : -1;
+    }
+    [[noreturn]] void refuseSetting(const QString& setting, const QString& before,
+                                    const QString& after) const {
+        refuse(before + setting + after);
+    }
+
+  private:
+    const Settings& settings_;
+};
+
+template <class Values>
 class Encoder {
   public:
-    Encoder(model::Form& form, QByteArray& image) : form_(form), image_(image) {}
+    Encoder(Values values, QByteArray& image) : values_(std::move(values)), image_(image) {}
 
     void run() {
         for (const Field& f : imageLayout()) encode(f);
@@ -89,8 +154,7 @@ class Encoder {
             case Encoding::Number:
                 return numbers(f);
             case Encoding::Temperature:
-                return put(
-                    f, QByteArray(1, char(numberOf(form_, f.texts[0].of(form_), -128, 127) + 128)));
+                return put(f, QByteArray(1, char(numberOf(f.texts[0], -128, 127) + 128)));
             case Encoding::ListIndex:
                 return listByte(f);
             case Encoding::CodePair:
@@ -109,7 +173,20 @@ class Encoder {
         }
     }
 
-    const QString& text(const Field& f) { return f.texts[0].of(form_).text(); }
+    QString text(const Field& f) const { return values_.text(f.texts[0]); }
+
+    int numberOf(const TextRef& t, int lo, int hi) const {
+        const QString text = values_.text(t);
+        const auto value = parseNumber(text, lo, hi);
+        if (!value)
+            values_.refuseSetting(
+                t.name(), QStringLiteral("в поле "),
+                QStringLiteral(" должно быть целое число от %1 до %2, а в нём \"%3\"")
+                    .arg(lo)
+                    .arg(hi)
+                    .arg(text));
+        return *value;
+    }
 
     // Every write stays inside its field, so no field can spill into the next.
     void put(const Field& f, const QByteArray& bytes) {
@@ -118,54 +195,34 @@ class Encoder {
         std::copy(bytes.begin(), bytes.end(), image_.begin() + f.offset);
     }
 
-    bool bit(const Bit& b) {
-        switch (b.kind) {
-            case Bit::Kind::Check:
-                return (form_.*b.check).value() == 1;
-            case Bit::Kind::Choice:
-                return (form_.*b.list).listIndex() == 1;
-            case Bit::Kind::Cell:
-                return (form_.*b.grid).marked(b.row, b.col);
-            case Bit::Kind::MicLow:
-                return (form_.*b.list).listIndex() == 0;
-            case Bit::Kind::MicHigh:
-                return (form_.*b.list).listIndex() == 2;
-            case Bit::Kind::Highlight:
-            case Bit::Kind::Unused:
-                break;
-        }
-        return false;
-    }
-
     int bitsOf(const Field& f) {
         int byte = 0;
         for (int k = 0; k < 8; ++k)
-            if (bit(f.bits[std::size_t(k)])) byte |= 1 << k;
+            if (values_.bit(f.bits[std::size_t(k)])) byte |= 1 << k;
         return byte;
     }
 
     // A run of number fields converts every text before it writes a byte.
     void numbers(const Field& f) {
         QByteArray bytes;
-        for (const TextRef& t : f.texts) bytes.append(char(numberOf(form_, t.of(form_), 0, 255)));
+        for (const TextRef& t : f.texts) bytes.append(char(numberOf(t, 0, 255)));
         put(f, bytes);
     }
 
     void listByte(const Field& f) {
-        const model::ListChoice& list = form_.*f.list;
-        const int value = list.listIndex() + f.listOffset;
+        const int value = values_.listIndex(f) + f.listOffset;
         if (value < 0 || value > 255)
-            refuseSetting(form_, list.fullName(), QStringLiteral("в списке "),
-                          QStringLiteral(" ничего не выбрано"));
+            values_.refuseSetting(QString::fromUtf16(f.listName), QStringLiteral("в списке "),
+                                  QStringLiteral(" ничего не выбрано"));
         put(f, QByteArray(1, char(value)));
     }
 
     // The device needs a two-character code: a shorter one becomes the factory code, in the
     // window too.
     void codePair(const Field& f) {
-        TextField& pin = f.texts[0].of(form_);
-        if (pin.text().size() < 2) pin.setText(model::factory::kPinCode);
-        QString code = pin.text().left(2);
+        const TextRef& pin = f.texts[0];
+        if (values_.text(pin).size() < 2) values_.putBack(pin, model::factory::kPinCode);
+        QString code = values_.text(pin).left(2);
         if (code.size() < 2) code = model::factory::kPinCode;
         put(f, cp1251::encode(code));
     }
@@ -175,12 +232,11 @@ class Encoder {
     void names(const Field& f) {
         QByteArray bytes;
         for (const TextRef& t : f.texts) {
-            TextField& name = t.of(form_);
             const auto filled = [](QString s) {
                 return s.size() < 4 ? s.leftJustified(4, u'x') : s;
             };
-            if (name.text().size() < 4) name.setText(filled(name.text()));
-            bytes += cp1251::encode(filled(name.text()).left(4));
+            if (values_.text(t).size() < 4) values_.putBack(t, filled(values_.text(t)));
+            bytes += cp1251::encode(filled(values_.text(t)).left(4));
         }
         put(f, bytes);
     }
@@ -193,7 +249,7 @@ class Encoder {
                    (f.dataCall ? QByteArrayLiteral(",") : QByteArrayLiteral(";,")));
     }
 
-    model::Form& form_;
+    Values values_;
     QByteArray& image_;
 };
 
@@ -201,14 +257,20 @@ class Encoder {
 
 QByteArray encodeImage(model::Form& form) {
     QByteArray image(kImageSize, '\0');
-    Encoder(form, image).run();
+    Encoder(FormValues(form), image).run();
+    return image;
+}
+
+QByteArray encodeSettings(const Settings& settings) {
+    QByteArray image(kImageSize, '\0');
+    Encoder(SettingsValues(settings), image).run();
     return image;
 }
 
 void fill_send_eeprom(model::Form& form) {
     QByteArray image(kImageSize, '\0');
     try {
-        Encoder(form, image).run();
+        Encoder(FormValues(form), image).run();
     } catch (...) {
         form.SEND_EEPROM = compactText(image);
         throw;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "setting_table.h"
+#include "window_lists.h"
 
 namespace zat::image {
 
@@ -122,9 +123,10 @@ class Builder {
         f.texts = std::move(texts);
         fields.push_back(std::move(f));
     }
-    void list(int offset, ListChoice Form::*l, const char16_t* name, int listOffset,
-              OutOfList out) {
+    void list(int offset, ListChoice Form::*l, const char16_t* name, QStringList items,
+              int listOffset, OutOfList out) {
         Field f;
+        f.listItems = std::move(items);
         f.offset = offset;
         f.encoding = Encoding::ListIndex;
         f.list = l;
@@ -133,13 +135,13 @@ class Builder {
         f.outOfList = out;
         fields.push_back(std::move(f));
     }
-    void atFragment(int offset, int size, TextField Form::*t, const char16_t* name,
-                    QByteArray prefix, QByteArray suffix) {
+    void atFragment(int offset, int size, const char16_t* name, QByteArray prefix,
+                    QByteArray suffix) {
         Field f;
         f.offset = offset;
         f.size = size;
         f.encoding = Encoding::AtFragment;
-        f.texts = {member(t, name)};
+        f.texts = {tableRef(name)};
         f.prefix = std::move(prefix);
         f.suffix = std::move(suffix);
         fields.push_back(std::move(f));
@@ -170,8 +172,9 @@ class Builder {
         return {nullptr, TextRef::Array::None, -1, &s};
     }
 
-    static TextRef member(TextField Form::*t, const char16_t* name) {
-        return {t, TextRef::Array::None, -1, nullptr, name};
+    // A setting of the table whose fragment the layout gives.
+    static TextRef tableRef(const char16_t* name) {
+        return settingRef(*model::settings::findTextSetting(QString::fromUtf16(name)));
     }
     static TextRef phone(int i) { return {nullptr, TextRef::Array::Phone, i}; }
     static TextRef name(int i) { return {nullptr, TextRef::Array::Name, i}; }
@@ -239,10 +242,10 @@ std::vector<Field> buildLayout() {
     // Bytes 36 to 56: the conference number and the balance request as AT-command pieces.
     using model::settings::kBalanceRequest;
     using model::settings::kConferenceNumber;
-    b.atFragment(kConferenceNumber.offset, kConferenceNumber.size, &F::Text_charge1,
-                 u"Text_charge1", QByteArrayLiteral("ATD"), QByteArrayLiteral(";\r,"));
-    b.atFragment(kBalanceRequest.offset, kBalanceRequest.size, &F::Text_charge2, u"Text_charge2",
-                 QByteArray(), QByteArrayLiteral("\"\r,"));
+    b.atFragment(kConferenceNumber.offset, kConferenceNumber.size, u"Text_charge1",
+                 QByteArrayLiteral("ATD"), QByteArrayLiteral(";\r,"));
+    b.atFragment(kBalanceRequest.offset, kBalanceRequest.size, u"Text_charge2", QByteArray(),
+                 QByteArrayLiteral("\"\r,"));
 
     // Bytes 57 to 227: dial records of owners 1 to 8, then of the data owner.
     for (int k = 0; k < model::settings::kDialRecordCount; ++k) {
@@ -261,7 +264,7 @@ std::vector<Field> buildLayout() {
         f.offset = model::settings::kCommandCode.offset;
         f.size = model::settings::kCommandCode.size;
         f.encoding = Encoding::CodePair;
-        f.texts = {Builder::member(&F::Text_pin, u"Text_pin")};
+        f.texts = {Builder::tableRef(u"Text_pin")};
         b.fields.push_back(std::move(f));
     }
 
@@ -276,7 +279,8 @@ std::vector<Field> buildLayout() {
     b.column(268, props, propsName, 13);
     b.row(269, &F::MSFlexGrid_temperature, u"MSFlexGrid_temperature", 1, 1);
     b.row(270, &F::MSFlexGrid_temperature, u"MSFlexGrid_temperature", 2, 1);
-    b.list(271, &F::Combo_short_beep, u"Combo_short_beep", 1, OutOfList::Keep);
+    b.list(271, &F::Combo_short_beep, u"Combo_short_beep", model::lists::shortBeepLengths(), 1,
+           OutOfList::Keep);
 
     // Bytes 272 to 315: names of inputs 1 to 8 and outputs 1 to 3.
     {
@@ -299,9 +303,12 @@ std::vector<Field> buildLayout() {
         b.row(339 + r, &F::MSFlexGrid_input_oxr, u"MSFlexGrid_input_oxr", r, 1);
 
     // Bytes 342 to 350: outputs. The modes come before the inputs they react to.
-    b.list(342, &F::Combo_out1, u"Combo_out1", 0, OutOfList::Refuse);
-    b.list(343, &F::Combo_out2, u"Combo_out2", 0, OutOfList::Refuse);
-    b.list(344, &F::Combo_out3, u"Combo_out3", 0, OutOfList::Refuse);
+    b.list(342, &F::Combo_out1, u"Combo_out1", model::lists::outputModes(false), 0,
+           OutOfList::Refuse);
+    b.list(343, &F::Combo_out2, u"Combo_out2", model::lists::outputModes(false), 0,
+           OutOfList::Refuse);
+    b.list(344, &F::Combo_out3, u"Combo_out3", model::lists::outputModes(true), 0,
+           OutOfList::Refuse);
     for (int r = 1; r <= 3; ++r)
         b.row(347 + r, &F::MSFlexGrid_inputs_to_out, u"MSFlexGrid_inputs_to_out", r, 0);
     for (int r = 1; r <= 2; ++r)
@@ -330,8 +337,10 @@ std::vector<Field> buildLayout() {
                 cell(&F::MSFlexGrid_active_unch, u"MSFlexGrid_active_unch", r, 0);
         b.bits(365, bits);
     }
-    b.list(366, &F::Combo_auto_oxrana_on, u"Combo_auto_oxrana_on", 0, OutOfList::FirstItem);
-    b.list(370, &F::Combo_auto_oxrana_off, u"Combo_auto_oxrana_off", 0, OutOfList::FirstItem);
+    b.list(366, &F::Combo_auto_oxrana_on, u"Combo_auto_oxrana_on", model::lists::autoArmHours(), 0,
+           OutOfList::FirstItem);
+    b.list(370, &F::Combo_auto_oxrana_off, u"Combo_auto_oxrana_off",
+           model::lists::autoDisarmHours(), 0, OutOfList::FirstItem);
 
     // Bytes 384 to 1023: texts.
     b.textSlot(752, 16, Builder::phone(9), ';');
@@ -341,6 +350,7 @@ std::vector<Field> buildLayout() {
     // address, the GPRS server and the short alarm texts.
     std::map<int, std::vector<TextRef>> runs;
     for (const model::settings::TextSetting& s : model::settings::textSettings()) {
+        if (s.slot.kind == model::settings::ImageSlot::Kind::Fragment) continue;  // placed above
         if (s.slot.run)
             runs[s.slot.run].push_back(Builder::settingRef(s));
         else

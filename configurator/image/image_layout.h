@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -82,6 +83,7 @@ struct Field {
     std::vector<TextRef> texts;  // the text fields, one per byte for Number and per name
     model::ListChoice Form::*list = nullptr;
     const char16_t* listName = nullptr;
+    QStringList listItems;  // ListIndex: the list's items, as the window fills it
     int listOffset = 0;
     OutOfList outOfList = OutOfList::Refuse;
     QByteArray prefix;      // AtFragment

@@ -62,8 +62,6 @@ std::map<QString, Entry> buildTable() {
     label(QStringLiteral("MSFlexGrid_sms_command"), kModes, QStringLiteral("Label18"), ownerRows);
     label(QStringLiteral("MSFlexGrid_active_unch"), kModes, QStringLiteral("Label44"), ownerRows);
     label(QStringLiteral("MSFlexGrid_temperature"), kModes, QStringLiteral("Label60"));
-    fixed(QStringLiteral("Text_pin"), kModes, QStringLiteral("Код для SMS-команд управления"));
-    label(QStringLiteral("Text_charge2"), kModes, QStringLiteral("Label21"));
     label(QStringLiteral("phone(9)"), kModes, QStringLiteral("Label59"));
     for (const char* c : {"Check_busy_on", "Check_full_circle", "Check_tone_on", "Check_bez_call",
                           "Check_start_sms", "Check_beep_bez_gsm", "Check_clock_off"})
@@ -100,7 +98,6 @@ std::map<QString, Entry> buildTable() {
     fixed(QStringLiteral("MSFlexGrid_custom_out"), kOwnerCall,
           QStringLiteral("выходы, которые переключает звонок"));
     fixed(QStringLiteral("MSFlexGrid_owners"), kOwnerCall, QStringLiteral("Хозяева"));
-    label(QStringLiteral("Text_charge1"), kOwnerCall, QStringLiteral("Label20"));
     label(QStringLiteral("Combo_mic"), kOwnerCall, QStringLiteral("Label62"));
 
     // Page "ВКЛ/ВЫКЛ ОХРАНЫ".

@@ -38,7 +38,7 @@ void Form::common_default() {
     // General settings.
     Combo_auto_oxrana_on.setListIndex(0);
     Combo_auto_oxrana_off.setListIndex(0);
-    Text_charge1.setText(QStringLiteral("433"));
+    toFactory(Text_charge1);
     Check_gprs_balance.setValue(1);
     Check_gprs_clock.setValue(1);
     Check_beep_auto_off.setValue(0);
@@ -99,11 +99,11 @@ void Form::common_default() {
     for (int k = 1; k <= 3; ++k) checkStateOut(k).setValue(0);
     Label_clock.setCaption(QString());
     for (int i = 0; i <= 8; ++i) phone[i].setText(QString());
-    Text_pin.setText(factory::kPinCode);
+    toFactory(Text_pin);
     Check_csd_in.setValue(0);
     Check_only_al_beep.setValue(0);
-    Text_charge2.setText(QStringLiteral("*111#"));
-    Text_charge1.setText(QStringLiteral("433"));
+    toFactory(Text_charge2);
+    toFactory(Text_charge1);
 }
 
 void Form::fl_m() {

@@ -12,10 +12,13 @@
 #define ZAT_FACTORY_IP "192.0.2.10"
 #endif
 
+// The SMS command code.
+#define ZAT_FACTORY_PIN "7q"
+
 namespace zat::model::factory {
 
 inline const QString kApn = QStringLiteral(ZAT_FACTORY_APN);
 inline const QString kIp = QStringLiteral(ZAT_FACTORY_IP);
-inline const QString kPinCode = QStringLiteral("7q");
+inline const QString kPinCode = QStringLiteral(ZAT_FACTORY_PIN);
 
 }  // namespace zat::model::factory

@@ -118,19 +118,6 @@ bool correct(TextField& field, const QString& corrected) {
 }
 }  // namespace
 
-void Form::Text_charge1_Change() {
-    correct(Text_charge1, rules::charge1Step(Text_charge1.text()));
-}
-
-void Form::Text_charge2_Change() {
-    correct(Text_charge2, rules::charge2Step(Text_charge2.text()));
-}
-
-void Form::Text_pin_Change() {
-    if (correct(Text_pin, rules::pinStep(Text_pin.text()))) return;
-    refreshPinToolTips();
-}
-
 void Form::Text_z_Change(int index) {
     TextField& name = Text_z[std::size_t(index)];
     if (correct(name, rules::nameStep(name.text()))) return;
@@ -173,6 +160,9 @@ void Form::textSettingRule(TextField& field, const settings::TextSetting& settin
             stands = !correct(
                 field, rules::signedStep(field.text(), fallback, slot.lowest(), slot.highest()));
             break;
+        case settings::ImageSlot::Kind::Fragment:
+            stands = !correct(field, setting.ownRule(field.text()));
+            break;
         case settings::ImageSlot::Kind::Text:
             stands = setting.overflow == settings::Overflow::Cut
                          ? !correct(field, rules::slotTextStep(field.text(), slot.maxLength()))
@@ -194,6 +184,9 @@ void Form::refresh(settings::Refresh what) {
             break;
         case settings::Refresh::ThermostatTips:
             refreshTdsToolTips();
+            break;
+        case settings::Refresh::PinToolTips:
+            refreshPinToolTips();
             break;
         case settings::Refresh::InputTexts:
             csd_input_grid();

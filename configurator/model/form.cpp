@@ -296,9 +296,6 @@ void Form::wireRules() {
     }
 
     // Codes, numbers and names.
-    Text_charge1.setRule([this] { Text_charge1_Change(); });
-    Text_charge2.setRule([this] { Text_charge2_Change(); });
-    Text_pin.setRule([this] { Text_pin_Change(); });
     for (int i = 0; i < int(Text_z.size()); ++i) Text_z[i].setRule([this, i] { Text_z_Change(i); });
     for (int i = 0; i < int(phone.size()); ++i) phone[i].setRule([this, i] { phone_Change(i); });
 

@@ -391,9 +391,6 @@ class Form {
     QString lastAcceptedText(const TextField& field) const;
     // Writes the setting's text of the factory configuration into its field.
     void toFactory(TextField& field);
-    void Text_charge1_Change();
-    void Text_charge2_Change();
-    void Text_pin_Change();
     void Text_z_Change(int index);
     void phone_Change(int index);
     void Text_at_Change();

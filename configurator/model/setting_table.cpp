@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "factory_values.h"
+#include "field_rules.h"
 
 namespace zat::model::settings {
 
@@ -18,6 +19,9 @@ constexpr ImageSlot temperature(int offset) {
 }
 constexpr ImageSlot text(int offset, int size, char terminator = '\0') {
     return {Kind::Text, offset, size, terminator};
+}
+constexpr ImageSlot fragment(const FragmentSlot& f) {
+    return {Kind::Fragment, f.offset, f.size, '\0'};
 }
 // Input k's filter: bytes 19 to 26, one run.
 constexpr ImageSlot filter(int k) {
@@ -67,6 +71,12 @@ constexpr TextSetting kTextSettings[] = {
      u"\"термостат по внешней Т\": ниже нее выход включает свой активный уровень, выше "
      u"- выключает",
      u"22", u"+22", temperature(362), Refresh::ThermostatTips},
+
+    {u"Text_pin", Page::Modes, nullptr, u"Код для SMS-команд управления", nullptr,
+     u"ДВА СИМВОЛА!!!", u"" ZAT_FACTORY_PIN, nullptr, fragment(kCommandCode), Refresh::PinToolTips,
+     Overflow::Revert, rules::pinStep},
+    {u"Text_charge2", Page::Modes, u"Label21", nullptr, nullptr, nullptr, u"*111#", nullptr,
+     fragment(kBalanceRequest), Refresh::None, Overflow::Revert, rules::charge2Step},
 
     // Page "ВХОДЫ И ВЫХОДЫ".
     {u"Text_pusle_out1", Page::Inputs, nullptr, u"длина импульса в секундах", u"выход 1", kPulseTip,
@@ -119,6 +129,10 @@ constexpr TextSetting kTextSettings[] = {
      u"Порог аналогового входа для разового SMS-оповещения на Хозяина-1, диапазон от 0 "
      u"до 255, цена единицы 0.1В, фильтр 2.5с",
      u"30", u"0", number(261), Refresh::AdcCaption},
+
+    // Page "ЗВОНОК ХОЗЯИНА".
+    {u"Text_charge1", Page::OwnerCall, u"Label20", nullptr, nullptr, nullptr, u"433", nullptr,
+     fragment(kConferenceNumber), Refresh::None, Overflow::Revert, rules::charge1Step},
 
     // Page "GPRS-НАСТРОЙКИ".
     {u"Text_gprs_period", Page::Gprs, u"Label53", nullptr, nullptr, nullptr, u"0", u"0",

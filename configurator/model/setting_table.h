@@ -15,6 +15,7 @@ struct ImageSlot {
         Number,       // one byte, a decimal text 0..255
         Temperature,  // one byte, a decimal text -128..127 stored as value + 128
         Text,         // characters, then the terminator; 0x00 after it
+        Fragment,     // a text with a rule of its own, in a fragment the image layout gives
     };
     Kind kind = Kind::Number;
     int offset = 0;
@@ -55,6 +56,7 @@ enum class Refresh {
     ExtPowerCaption,  // Label_ext_power
     AdcCaption,       // Label_adc
     ThermostatTips,   // the tips of outputs in the thermostat mode
+    PinToolTips,      // the tips that show the SMS command code
     InputTexts,       // the CSD status grid
 };
 
@@ -68,12 +70,12 @@ enum class Overflow {
 // rules, the factory configuration, the image layout, the messages that name a setting and
 // the tool tip refresh all read it from here. The page file only places the field.
 //
-// The field's rule follows its slot: a number or a temperature outside what the slot holds
-// (or an empty text) gives `fallback`, a text cut at its first character that is not
-// printable ASCII and, when longer than the slot holds, the last text it accepted (or, with
-// Overflow::Cut, cut at its first comma and to the slot). A text that stands then runs its
-// refresh. The factory configuration writes the settings without a refresh first, the others
-// where its sequence needs them (factoryText).
+// The field's rule follows its slot (a Fragment slot: its own rule): a number or a temperature
+// outside what the slot holds (or an empty text) gives `fallback`, a text cut at its first
+// character that is not printable ASCII and, when longer than the slot holds, the last text it
+// accepted (or, with Overflow::Cut, cut at its first comma and to the slot). A text that stands
+// then runs its refresh. The factory configuration writes the settings without a refresh first, the
+// others where its sequence needs them (factoryText).
 struct TextSetting {
     const char16_t* name;      // element name, the key of files and zatcfg
     Page page;                 //
@@ -86,6 +88,9 @@ struct TextSetting {
     ImageSlot slot;
     Refresh refresh = Refresh::None;
     Overflow overflow = Overflow::Revert;
+    // Fragment: one pass of the text's own rule (the characters it allows, the room its
+    // fragment leaves).
+    QString (*ownRule)(const QString&) = nullptr;
 };
 
 // Every text setting of the table, in the order of their pages.

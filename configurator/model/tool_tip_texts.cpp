@@ -48,7 +48,6 @@ constexpr Entry kRefreshed[] = {
     // Caption of column 12.
     {u"Label4", Source::Fixed,
      u"ТОЛЬКО ОДИН ЦИКЛ ОПОВЕЩЕНИЯ!!! Сброс при постановке/снятии охраны"},
-    {u"Text_pin", Source::Fixed, u"ДВА СИМВОЛА!!!"},
     {u"phone(9)", Source::Fixed, u"Телвия 555, МТС 1010"},
     {u"Label61", Source::Fixed,
      u"Порог внутренней и внешней (датчик DS1821) температуры Tmin, Tmax и фильтр "

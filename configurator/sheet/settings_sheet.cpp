@@ -168,33 +168,9 @@ QPalette printPalette() {
 std::unique_ptr<model::Form> windowForm() {
     auto f = std::make_unique<model::Form>();
     app::applyWindowTexts(*f);
-    using namespace app::start_up;
-    resetFormState(*f);
+    app::start_up::resetFormState(*f);
     f->tips_on();
-    fillLists(*f);
-    shapeGprsLabels(*f);
-    fillOutputModes(*f);
-    shapePins(*f);
-    shapeOwnerGrids(*f);
-    shapeNumberGrids(*f);
-    shapeInputsProperties(*f);
-    shapeInputsToOut(*f);
-    shapeArmingGrids(*f);
-    shapeOwnerCall(*f);
-    shapeNotifyGrids(*f);
-    shapeOwnersLists(*f);
-    shapeZonesToOwners(*f);
-    fillTriggerConditions(*f);
-    fillSmsKinds(*f);
-    f->Command_flat_Click();
-    writePresetNames(*f);
-    shapeCsdGrid(*f);
-    shapeTemperatureGrid(*f);
-    f->Text_lev_z6.setText(QStringLiteral("0"));
-    f->Text_lev_z6.setText(QStringLiteral("30"));
-    f->csd_input_grid();
-    f->fl_m();
-    f->tips_on();
+    app::start_up::buildStartUpForm(*f);
     return f;
 }
 

@@ -37,6 +37,41 @@ class ConfigurationCompareTest : public ::testing::Test {
     QTemporaryDir dir;
 };
 
+// Two configurations as typed values give the same lines as their named values do.
+TEST_F(ConfigurationCompareTest, TypedConfigurationsDifferAsTheirNamedValuesDo) {
+    Form a;
+    a.Command_flat_Click();
+    Form b;
+    b.Command_flat_Click();
+    b.Text_DS_Tmax.setText(QStringLiteral("+51"));  // a temperature
+    b.Check_ring1.setValue(0);
+    b.Combo_out2.setListIndex(3);
+    b.Text_charge1.setText(QStringLiteral("0433"));  // a text of digits, not a number
+    b.MSFlexGrid_temperature.click(1, 9);
+    b.Text_email.setText(QStringLiteral("a@b.c"));
+    const auto typedA = image::Settings::fromImage(image::encodeImage(a));
+    const auto typedB = image::Settings::fromImage(image::encodeImage(b));
+
+    const std::vector<Difference> typed = differences(names, typedA, typedB);
+    const std::vector<Difference> named =
+        differences(names, typedA.namedValues(), typedB.namedValues());
+    QStringList settings;
+    for (const Difference& d : typed) settings << d.setting;
+    EXPECT_EQ(
+        settings,
+        (QStringList{QStringLiteral("Check_ring1"), QStringLiteral("Text_DS_Tmax"),
+                     QStringLiteral("Text_email"), QStringLiteral("MSFlexGrid_temperature(1,9)"),
+                     QStringLiteral("Combo_out2"), QStringLiteral("Text_charge1")}));
+    ASSERT_EQ(typed.size(), named.size());
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        EXPECT_EQ(typed[i].setting, named[i].setting);
+        EXPECT_EQ(typed[i].page, named[i].page);
+        EXPECT_EQ(typed[i].label, named[i].label);
+        EXPECT_EQ(typed[i].left, named[i].left);
+        EXPECT_EQ(typed[i].right, named[i].right);
+    }
+}
+
 TEST_F(ConfigurationCompareTest, TwoFilesDifferInExactlyTheEditedSettingsInTheOrderOfThePages) {
     const QString a = fileWith(QStringLiteral("a.php"), [](Form&) {});
     // Edited in an order that is neither the pages' nor the names'.
