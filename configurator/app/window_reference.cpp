@@ -97,7 +97,8 @@ bool putValue(model::Form& form, const QString& setting, const QString& value) {
     return true;
 }
 
-WindowReference::WindowReference(model::Form& form, SafeWrites& safeWrites, EventPump& pump)
+WindowReference::WindowReference(model::Form& form, SafeWrites& safeWrites, EventPump& pump,
+                                 const image::LayoutElements& elements)
     : form_(form),
       safeWrites_(safeWrites),
       timer_(pump.createTimer()),
@@ -108,7 +109,6 @@ WindowReference::WindowReference(model::Form& form, SafeWrites& safeWrites, Even
     });
     // The form outlives this object: its observers hold only a weak token.
     std::weak_ptr<bool> token = alive_;
-    const image::LayoutElements elements = image::layoutElements(form_);
     auto watch = [this, token](model::Element* e) {
         e->observers().add([this, token] {
             if (!token.expired()) schedule();

@@ -49,7 +49,9 @@ class WindowReference {
   public:
     enum class Source { None, Device, File };
 
-    WindowReference(model::Form& form, SafeWrites& safeWrites, EventPump& pump);
+    // elements: the form's layoutElements, which the window works out once for all its aids.
+    WindowReference(model::Form& form, SafeWrites& safeWrites, EventPump& pump,
+                    const image::LayoutElements& elements);
     ~WindowReference();
     WindowReference(const WindowReference&) = delete;
     WindowReference& operator=(const WindowReference&) = delete;

@@ -36,8 +36,11 @@ EditTools::EditTools(app::ConfiguratorApp& app, const ElementBinder& binder, QTa
                      QWidget* window, std::function<void(const QString&)> showSetting)
     : QObject(window), app_(app), window_(window), showSetting_(std::move(showSetting)) {
     model::Form& f = app_.form();
-    reference_ = std::make_unique<app::WindowReference>(f, app_.safeWrites(), app_.pump());
-    history_ = new WindowHistory(f, app_.pump(), this);
+    // Both watch every setting of the image layout: it is worked out once.
+    const image::LayoutElements elements = image::layoutElements(f);
+    reference_ =
+        std::make_unique<app::WindowReference>(f, app_.safeWrites(), app_.pump(), elements);
+    history_ = new WindowHistory(f, app_.pump(), elements, this);
     marks_ = new ChangeMarks(f, *reference_, binder, tabs, window);
 
     undo_ = makeAction(window, QStringLiteral("Отменить"), QKeySequence::Undo,

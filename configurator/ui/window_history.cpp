@@ -55,7 +55,8 @@ class SettingsStep : public QUndoCommand {
     bool first_ = true;
 };
 
-WindowHistory::WindowHistory(model::Form& form, EventPump& pump, QObject* parent)
+WindowHistory::WindowHistory(model::Form& form, EventPump& pump,
+                             const image::LayoutElements& elements, QObject* parent)
     : QObject(parent),
       form_(form),
       stack_(new QUndoStack(this)),
@@ -65,7 +66,6 @@ WindowHistory::WindowHistory(model::Form& form, EventPump& pump, QObject* parent
     stack_->setUndoLimit(kSteps);
     timer_->setOnTick([this] { settle(); });
     std::weak_ptr<bool> token = alive_;
-    const image::LayoutElements elements = image::layoutElements(form_);
     auto watch = [this, token](model::Element* e) {
         e->observers().add([this, token] {
             if (token.expired() || restoring_) return;

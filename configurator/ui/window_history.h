@@ -29,7 +29,9 @@ class WindowHistory : public QObject {
   public:
     using Values = std::vector<image::NamedValue>;
 
-    WindowHistory(model::Form& form, EventPump& pump, QObject* parent = nullptr);
+    // elements: the form's layoutElements, which the window works out once for all its aids.
+    WindowHistory(model::Form& form, EventPump& pump, const image::LayoutElements& elements,
+                  QObject* parent = nullptr);
     ~WindowHistory() override;
 
     QUndoStack& stack() { return *stack_; }
