@@ -15,7 +15,7 @@ namespace zat::ui {
 
 // One setting found by its words.
 struct FoundSetting {
-    QString setting;  // "Text_email", "MSFlexGrid_z_o(1,0)"
+    QString setting;  // "Text_short1", "MSFlexGrid_z_o(1,0)"
     QString label;    // the words beside it on screen
     int page = -1;    // its page of SSTab1
 };

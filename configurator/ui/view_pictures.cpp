@@ -38,10 +38,10 @@ void sample(model::Form& f, bool later) {
 // with its changes marked.
 bool saveMarkedPage(MainWindow& window, const QString& path) {
     model::Form& f = window.views().app().form();
-    f.Text_email.setText(QStringLiteral("sklad@post.ua"));
+    f.Text_topic.setText(QStringLiteral("Sklad 3"));
     f.Text_balance.setText(QStringLiteral("20"));
     f.Check_tone_on.setValue(f.Check_tone_on.value() == 1 ? 0 : 1);
-    QWidget* field = window.widget(f.Text_email.fullName());
+    QWidget* field = window.widget(f.Text_topic.fullName());
     QTabWidget* tabs = window.tabs();
     for (int i = 0; field && i < tabs->count(); ++i)
         if (tabs->widget(i)->isAncestorOf(field)) tabs->setCurrentIndex(i);
