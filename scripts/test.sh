@@ -30,7 +30,7 @@ slowest_tests() {
     echo "Slowest tests ($1):"
     grep -o '<testcase name="[^"]*" classname="[^"]*" time="[^"]*"' "$report" |
         sed -E 's/<testcase name="([^"]*)" .* time="([^"]*)"/\2 \1/' |
-        sort -rn | head -n 10 | awk '{ printf "%8.2f s  %s\n", $1, $2 }'
+        sort -rn | awk 'NR <= 10 { printf "%8.2f s  %s\n", $1, $2 }'
 }
 
 run_suite() {

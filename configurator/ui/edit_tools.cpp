@@ -74,6 +74,15 @@ EditTools::EditTools(app::ConfiguratorApp& app, const ElementBinder& binder, QTa
 EditTools::~EditTools() {
     model::Form& f = app_.form();
     f.Command_flat.setOnClick([&f] { f.Command_flat_Click(); });
+    // The marks follow the comparison: they go before it does (children would go after).
+    delete marks_.data();
+    // The history goes with these tools' children, after this destructor: what its stack
+    // says then reaches no one.
+    if (history_) history_->stack().disconnect();
+}
+
+ChangeMarks& EditTools::marks() {
+    return *marks_;
 }
 
 QAction* EditTools::takeBackAction() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -39,7 +40,7 @@ class EditTools : public QObject {
 
     app::WindowReference& reference() { return *reference_; }
     WindowHistory& history() { return *history_; }
-    ChangeMarks& marks() { return *marks_; }
+    ChangeMarks& marks();
     FindSettingDialog& findDialog();
 
     QAction* undoAction() const { return undo_; }
@@ -56,7 +57,7 @@ class EditTools : public QObject {
     std::function<void(const QString&)> showSetting_;
     std::unique_ptr<app::WindowReference> reference_;
     WindowHistory* history_ = nullptr;
-    ChangeMarks* marks_ = nullptr;
+    QPointer<ChangeMarks> marks_;  // a child of the window, not of these tools
     FindSettingDialog* find_dialog_ = nullptr;
     QWidget* row_ = nullptr;
     QAction* undo_ = nullptr;
