@@ -133,12 +133,13 @@ void sortInPageOrder(const model::Form& names, QStringList& settings) {
     for (const auto& p : placed) settings << p.first;
 }
 
-QString valueText(const model::Form& form, const QString& setting, const QString& value) {
-    if (isCell(form, setting))
+QString shownValue(const model::Form& form, const QString& setting, const QString& value) {
+    const model::Element* e = form.reg.find(setting);
+    if (!e) {
+        if (!isCell(form, setting)) return value;
         return value == QStringLiteral("v") ? QStringLiteral("отмечено")
                                             : QStringLiteral("не отмечено");
-    const model::Element* e = form.reg.find(setting);
-    if (!e) return value;
+    }
     switch (e->kind()) {
         case model::Kind::Check:
             return value == QStringLiteral("1")   ? QStringLiteral("отмечено")
@@ -147,12 +148,23 @@ QString valueText(const model::Form& form, const QString& setting, const QString
         case model::Kind::List: {
             const QStringList& items = static_cast<const model::ListChoice*>(e)->items();
             const int i = value.toInt();
-            return i >= 0 && i < items.size() ? QStringLiteral("«%1»").arg(items[i])
+            return i >= 0 && i < items.size() ? QString(items[i]).replace(u'\t', u' ')
                                               : QStringLiteral("ничего не выбрано");
         }
         default:
-            return QStringLiteral("«%1»").arg(value);
+            return value;
     }
+}
+
+QString valueText(const model::Form& form, const QString& setting, const QString& value) {
+    const QString words = shownValue(form, setting, value);
+    const model::Element* e = form.reg.find(setting);
+    if (!e || e->kind() == model::Kind::Check) return words;
+    if (e->kind() == model::Kind::List) {
+        const int i = value.toInt();
+        if (i < 0 || i >= static_cast<const model::ListChoice*>(e)->items().size()) return words;
+    }
+    return QStringLiteral("«%1»").arg(words);
 }
 
 bool takeValue(model::Form& form, const QString& setting, const QString& value) {

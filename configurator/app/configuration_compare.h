@@ -59,8 +59,11 @@ std::vector<Difference> differences(const model::Form& names, const image::Setti
 // cells, names in natural order.
 void sortInPageOrder(const model::Form& names, QStringList& settings);
 
-// A value in the installer's words: a check box or grid cell "отмечено" / "не отмечено",
-// a list its item in «», a text in «».
+// A value as the installer sees it: a text as it is, a check box or a grid's mark
+// "отмечено" / "не отмечено", a list's chosen item.
+QString shownValue(const model::Form& form, const QString& setting, const QString& value);
+
+// The same in a line of its own: a list's item and a text in «».
 QString valueText(const model::Form& form, const QString& setting, const QString& value);
 
 // Puts one value into the window as the installer's edit would: the text typed, the box

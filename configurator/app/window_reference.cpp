@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "configuration_compare.h"
 #include "element_labels.h"
 #include "event_pump.h"
 #include "form.h"
@@ -46,29 +47,6 @@ std::vector<SettingDifference> differencesFrom(model::Form& form,
          image::settingChanges(reference, image::settingValues(form)))
         out.push_back({c.name, c.before});
     return out;
-}
-
-QString shownValue(const model::Form& form, const QString& setting, const QString& value) {
-    const model::Element* e = form.reg.find(setting);
-    if (!e) {
-        if (!parseCell(setting)) return value;
-        return value == QStringLiteral("v") ? QStringLiteral("отмечено")
-                                            : QStringLiteral("не отмечено");
-    }
-    switch (e->kind()) {
-        case model::Kind::Check:
-            return value == QStringLiteral("1")   ? QStringLiteral("отмечено")
-                   : value == QStringLiteral("0") ? QStringLiteral("не отмечено")
-                                                  : QStringLiteral("не определено");
-        case model::Kind::List: {
-            const QStringList& items = static_cast<const model::ListChoice*>(e)->items();
-            const int i = value.toInt();
-            return i >= 0 && i < items.size() ? QString(items[i]).replace(u'\t', u' ')
-                                              : QStringLiteral("ничего не выбрано");
-        }
-        default:
-            return value;
-    }
 }
 
 bool putValue(model::Form& form, const QString& setting, const QString& value) {

@@ -32,10 +32,6 @@ struct SettingDifference {
 std::vector<SettingDifference> differencesFrom(model::Form& form,
                                                const std::vector<image::NamedValue>& reference);
 
-// A value as the installer sees it: a text as it is, a check box or a grid's mark
-// "отмечено" / "не отмечено", a list's chosen item.
-QString shownValue(const model::Form& form, const QString& setting, const QString& value);
-
 // Puts one value into the window the way an installer would: through the element, so its
 // rules run (a grid mark is clicked when its grid takes clicks). False when the name is not
 // a setting of the window.

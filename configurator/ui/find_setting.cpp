@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "configuration_compare.h"
 #include "element_labels.h"
 #include "form.h"
 #include "setting_values.h"
