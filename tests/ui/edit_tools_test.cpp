@@ -25,21 +25,12 @@
 namespace zat::ui::test {
 namespace {
 
-class EditTools_ : public WindowFixture {
+class EditTools_ : public WindowWithSimulatedDevice {
   protected:
-    void TearDown() override { port.setOnTransmit({}); }
-
     // Opens the window, connects the simulated device and waits for its settings.
     void connectDevice() {
         window = &open();
-        program->app().safeWrites().setBackupFolder(dir.filePath(QStringLiteral("backups")));
-        device.setStatusIntervalMs(2000);
-        sim::attach(
-            device, [this](sim::ByteSink f) { port.setOnTransmit(std::move(f)); },
-            [this](const QByteArray& b) { port.feed(b); });
-        QTest::mouseClick(widget<QPushButton>(QStringLiteral("Cmd(0)")), Qt::LeftButton);
-        ASSERT_TRUE(clock.waitUntil(
-            [&] { return form().Label_ok.caption() == QStringLiteral("L    OK"); }, 20000));
+        ASSERT_NO_FATAL_FAILURE(connectOpenWindow());
         settle();
     }
     // Lets the marks and the history take the last changes.
@@ -61,7 +52,6 @@ class EditTools_ : public WindowFixture {
     QString tabText(int page) { return window->tabs()->tabText(page); }
 
     MainWindow* window = nullptr;
-    sim::SimDevice device{clock};
 };
 
 TEST_F(EditTools_, AReadAndTwoEditsMarkExactlyThoseFieldsAndTakingOneBackClearsIt) {

@@ -13,23 +13,15 @@
 namespace zat::ui::test {
 namespace {
 
-class SafeWriteWindow : public WindowFixture {
+class SafeWriteWindow : public WindowWithSimulatedDevice {
   protected:
     void connectDevice() {
         MainWindow& w = open();
         window = &w;
         dialogs.clear();
-        program->app().safeWrites().setBackupFolder(dir.filePath(QStringLiteral("backups")));
-        device.setStatusIntervalMs(2000);
-        sim::attach(
-            device, [this](sim::ByteSink f) { port.setOnTransmit(std::move(f)); },
-            [this](const QByteArray& b) { port.feed(b); });
-        QTest::mouseClick(widget<QPushButton>(QStringLiteral("Cmd(0)")), Qt::LeftButton);
-        ASSERT_TRUE(clock.waitUntil(
-            [&] { return form().Label_ok.caption() == QStringLiteral("L    OK"); }, 20000));
+        ASSERT_NO_FATAL_FAILURE(connectOpenWindow());
         ASSERT_TRUE(clock.waitUntil([&] { return form().Command_send.enabled(); }, 10000));
     }
-    void TearDown() override { port.setOnTransmit({}); }
 
     // Notes what the progress bar shows beside every percentage of Label_ok (after the
     // window has taken it).
@@ -56,7 +48,6 @@ class SafeWriteWindow : public WindowFixture {
     }
 
     MainWindow* window = nullptr;
-    sim::SimDevice device{clock};
     QSet<QString> bars;
     int verified = 0;
 };

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "configurator_program.h"
@@ -11,6 +13,8 @@
 #include "main_window.h"
 #include "scripted_dialogs.h"
 #include "sim_clock.h"
+#include "sim_device.h"
+#include "sim_peer.h"
 #include "widgets_app.h"
 
 namespace zat::ui::test {
@@ -49,6 +53,27 @@ class WindowFixture : public ::testing::Test {
     zat::test::ScriptedDialogs dialogs;
     std::unique_ptr<ConfiguratorProgram> program;
     int ended = 0;
+};
+
+// The same window with the simulated device on its port.
+class WindowWithSimulatedDevice : public WindowFixture {
+  protected:
+    void TearDown() override { port.setOnTransmit({}); }
+
+    // Connects the device to the window already open (backups into the test folder) and
+    // waits for the read its first status frame brings.
+    void connectOpenWindow() {
+        program->app().safeWrites().setBackupFolder(dir.filePath(QStringLiteral("backups")));
+        device.setStatusIntervalMs(2000);
+        sim::attach(
+            device, [this](sim::ByteSink f) { port.setOnTransmit(std::move(f)); },
+            [this](const QByteArray& b) { port.feed(b); });
+        QTest::mouseClick(widget<QPushButton>(QStringLiteral("Cmd(0)")), Qt::LeftButton);
+        ASSERT_TRUE(clock.waitUntil(
+            [&] { return form().Label_ok.caption() == QStringLiteral("L    OK"); }, 20000));
+    }
+
+    sim::SimDevice device{clock};
 };
 
 }  // namespace zat::ui::test
