@@ -134,7 +134,7 @@ QString keepBackup(DeviceSession& s, PortContext& c, const QByteArray& image,
                            files::backupFolder(), files::kBackupsKept, c.origin);
     if (!r.ok())
         warn(QStringLiteral("%1no backup of the device's settings was kept: %2")
-                 .arg(c.many ? c.name + QStringLiteral(": ") : QString(), r.error));
+                 .arg(c.many ? c.name + QStringLiteral(": ") : QString(), r.shellError));
     if (c.record.backup.isEmpty()) c.record.backup = r.path;
     return r.path;
 }
@@ -631,7 +631,7 @@ int backupCommand(const QStringList& given, const SerialPortFactory& makePort) {
                                        QDateTime::currentDateTime(), files::backupFolder(),
                                        files::kBackupsKept, c.origin);
                 if (!r.ok())
-                    throw CommandError(QStringLiteral("no backup was kept: %1").arg(r.error));
+                    throw CommandError(QStringLiteral("no backup was kept: %1").arg(r.shellError));
                 path = r.path;
             } else {
                 files::replaceFile(

@@ -9,6 +9,7 @@
 #include "gprs_file_format.h"
 #include "image_text.h"
 #include "text_files.h"
+#include "whole_file.h"
 #include "zat_error.h"
 
 namespace zat::files {
@@ -93,6 +94,7 @@ BackupResult storeBackup(const QByteArray& image, const QString& version, Backup
     BackupResult result;
     if (!QDir().mkpath(folder)) {
         result.error = QStringLiteral("не удалось создать папку %1").arg(folder);
+        result.shellError = QStringLiteral("cannot make the folder %1").arg(folder);
         return result;
     }
     const QString name = backupFileName(when, version, reason, origin);
@@ -102,8 +104,13 @@ BackupResult storeBackup(const QByteArray& image, const QString& version, Backup
     try {
         replaceFile(path,
                     gprsFileBytes(image::compactText(image), version, when, origin.commentText()));
+    } catch (const FileWriteError& e) {
+        result.error = e.description();
+        result.shellError = e.shellText();
+        return result;
     } catch (const ZatError& e) {
         result.error = e.description();
+        result.shellError = result.error;
         return result;
     }
     result.path = path;

@@ -30,8 +30,9 @@ enum class BackupReason {
 };
 
 struct BackupResult {
-    QString path;   // the file written; empty on failure
-    QString error;  // why nothing was written (Russian, for the installer)
+    QString path;        // the file written; empty on failure
+    QString error;       // why nothing was written (Russian, for the window)
+    QString shellError;  // the same for the command line (English)
     bool ok() const { return !path.isEmpty(); }
 };
 

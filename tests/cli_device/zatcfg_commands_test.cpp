@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
@@ -378,7 +379,11 @@ TEST_F(ZatcfgCommands, ABackupFolderThatCannotBeWrittenDoesNotStopTheWrite) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(QStringLiteral("verified")));
     EXPECT_TRUE(
-        r.err.contains(QStringLiteral("warning: no backup of the device's settings was kept")))
+        r.err.contains(QStringLiteral("warning: no backup of the device's settings was kept: "
+                                      "cannot make the folder")))
+        << r.err.toStdString();
+    // In the shell's words, as every other line of the command.
+    EXPECT_FALSE(r.err.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))))
         << r.err.toStdString();
     EXPECT_EQ(l.device->image().toHex().toUpper(), fileImage(file).toLatin1());
 }
